@@ -1,0 +1,24 @@
+# The two commands a new user needs: `make run` and `make test`.
+BUILD := build
+JOBS := $(shell nproc)
+
+.PHONY: setup build run test bench clean
+
+setup:
+	./scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tavrin-rss
+
+test: build
+	./scripts/run-tests $(BUILD)
+
+bench: build
+	./scripts/run-benchmarks $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "net/reply.h"
+
+namespace tavrin::feeds {
+
+// Knobs tests turn; the app always uses the defaults.
+struct FetchFeedOptions {
+  std::chrono::milliseconds deadline{std::chrono::seconds(30)};
+  std::optional<std::string> ca_pem;  // test root authority instead of the built-in roots
+};
+
+// The fetch_rss_feed command: downloads `url`, reads it as RSS or else Atom and
+// answers a JSON array of FeedItem records (each carrying `feed_id`), or one of
+// the command's error strings. Returns at once; `reply` runs on a runtime worker.
+void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
+                    const FetchFeedOptions& options = {});
+
+}  // namespace tavrin::feeds

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrin::net {
+
+// How a client behaves; fixed when the client is created.
+struct HttpClientOptions {
+  // Headers sent with every request, in this order, exactly as given.
+  std::vector<std::pair<std::string, std::string>> headers;
+  // Redirect responses followed automatically; one more is a failure.
+  // 0 means redirects are not followed (the redirect response is the answer).
+  int max_redirects = 0;
+  // Offer only HTTP/1.1 (also the only protocol offered by ALPN).
+  bool http1_only = false;
+  // PEM roots to verify servers against instead of the built-in set. Tests
+  // hand a private test authority in here; nothing else should.
+  std::optional<std::string> ca_pem;
+};
+
+// One GET request.
+struct HttpRequest {
+  std::string url;
+  // Overall limit, from the start of connecting until the last body byte.
+  // Zero means no limit.
+  std::chrono::milliseconds deadline{0};
+};
+
+struct HttpResponse {
+  long status = 0;
+  // Value of the final response's Content-Type header; empty when absent.
+  std::string content_type;
+  // The body exactly as received (never decompressed).
+  std::string body;
+};
+
+struct HttpError {
+  enum class Phase {
+    kRequest,  // before a final response head arrived (bad URL, DNS, TLS, redirects, deadline)
+    kBody,     // after the final head, while the body was arriving
+  };
+  Phase phase;
+  bool timed_out = false;
+  // What failed, the address concerned and the underlying cause.
+  std::string description;
+};
+
+using HttpResult = std::expected<HttpResponse, HttpError>;
+
+// An HTTP(S) client over the process's network loop. A client owns its own
+// connection pool: requests of one client may reuse its connections, and
+// nothing is shared with any other client; destroying the client closes them.
+// Certificates are verified against the built-in roots unless options.ca_pem.
+// Proxies come from the usual environment variables.
+//
+// Thread-safe; may be destroyed while requests are in flight (their callbacks
+// still run, with whatever result the abandoned transfer reached).
+class HttpClient {
+ public:
+  // Fails with a description when the client cannot be set up.
+  static std::expected<std::shared_ptr<HttpClient>, std::string> create(HttpClientOptions options);
+
+  virtual ~HttpClient() = default;
+
+  // Starts one GET and returns at once; no thread waits while it runs.
+  // `done` runs exactly once, on a worker of net::runtime().
+  virtual void get(HttpRequest request, std::function<void(HttpResult)> done) = 0;
+};
+
+}  // namespace tavrin::net
