@@ -1,0 +1,30 @@
+// The page's one door to the native host. The host injects
+// `window.__TAVRIN__.invoke`, which resolves with the command's JSON result or
+// rejects with the host's error string (or an Error when the bridge itself
+// fails). Every other module calls the host through `invoke` below, so tests
+// replace this module and nothing else.
+
+export type HostCommand =
+  | "load_app_data"
+  | "save_app_data"
+  | "fetch_rss_feed"
+  | "fetch_market_quotes"
+  | "open_url";
+
+declare global {
+  interface Window {
+    __TAVRIN__?: {
+      invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+    };
+  }
+}
+
+/** Calls a host command and hands back the bridge's pending result unchanged. */
+export function invoke<T = unknown>(
+  command: HostCommand,
+  args: Record<string, unknown> = {},
+): Promise<T> {
+  const bridge = window.__TAVRIN__;
+  if (!bridge) return Promise.reject(new Error("Host bridge is not available"));
+  return bridge.invoke(command, args) as Promise<T>;
+}
