@@ -1,0 +1,70 @@
+// What a market tile shows for one quote row, worked out without React so the
+// number formatting and the direction rule can be tested on plain values.
+
+/** One row answered by fetch_market_quotes. `changePercent` is null when the
+ *  previous close was 0, so no percentage exists. */
+export interface MarketQuote {
+  symbol: string;
+  price: number;
+  change: number;
+  changePercent: number | null;
+  prevClose: number;
+}
+
+export type Direction = "positive" | "negative";
+
+/** The texts of one table row, cell by cell. */
+export interface QuoteCells {
+  symbol: string;
+  price: string;
+  prevClose: string;
+  change: string;
+  changePercent: string;
+  /** Class of the two change cells; also picks their arrow. */
+  direction: Direction;
+}
+
+const arrows: Record<Direction, string> = { positive: "▲", negative: "▼" };
+
+// toFixed always writes "." and never groups digits, whatever the locale,
+// which is exactly what the table wants (1234.5 -> "1234.50"). A value that
+// is not a number throws here, and the tile's error boundary shows that.
+function twoDecimals(value: number): string {
+  return value.toFixed(2);
+}
+
+/** The direction comes from `change` alone; the percent cell follows it even
+ *  when `changePercent` has the other sign. Zero counts as positive. */
+export function quoteDirection(change: number): Direction {
+  return change < 0 ? "negative" : "positive";
+}
+
+export function quoteCells(quote: MarketQuote): QuoteCells {
+  const direction = quoteDirection(quote.change);
+  const arrow = arrows[direction];
+  return {
+    symbol: quote.symbol,
+    price: twoDecimals(quote.price),
+    prevClose: twoDecimals(quote.prevClose),
+    change: `${arrow} ${twoDecimals(Math.abs(quote.change))}`,
+    changePercent: `${arrow} ${twoDecimals(Math.abs(quote.changePercent ?? 0))}%`,
+    direction,
+  };
+}
+
+const defaultRefreshMinutes = 5;
+// Browsers run a longer timer delay at once, which would turn a huge stored
+// interval into a request storm.
+const longestTimerMs = 2 ** 31 - 1;
+
+/** Milliseconds between automatic refreshes of a market tile. A missing or 0
+ *  interval means 5 minutes; so does anything that is not a positive number,
+ *  which only a hand-edited document can hold and which would otherwise make
+ *  the timer fire continuously. */
+export function quoteRefreshMs(refreshInterval: number | undefined): number {
+  const minutes =
+    typeof refreshInterval === "number" && refreshInterval > 0
+      ? refreshInterval
+      : defaultRefreshMinutes;
+  return Math.min(minutes * 60 * 1000, longestTimerMs);
+}
