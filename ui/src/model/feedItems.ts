@@ -1,0 +1,58 @@
+// What a feed tile shows for one entry, worked out without React: the record
+// the host answers, the date line and the description excerpt.
+
+/** One entry as answered by fetch_rss_feed. Texts are the feed's own,
+ *  markup included; the page shows them as plain text. */
+export interface FeedItem {
+  id: string;
+  feedId: string;
+  title: string;
+  link: string;
+  description: string | null;
+  content: string | null;
+  author: string | null;
+  /** The entry's instant in UTC, RFC 3339. */
+  pubDate: string;
+  /** The date as the feed wrote it, shown when `pubDate` cannot be read. */
+  pubDateRaw: string | null;
+  thumbnail: string | null;
+  read: boolean;
+}
+
+const EXCERPT_LENGTH = 150;
+
+function isHighSurrogate(code: number): boolean {
+  return code >= 0xd800 && code <= 0xdbff;
+}
+
+/**
+ * The first 150 UTF-16 code units of a description followed by "...", which
+ * is added to short descriptions too. A cut that would split a surrogate pair
+ * stops before it, so no broken character is shown.
+ */
+export function descriptionExcerpt(description: string): string {
+  let end = Math.min(description.length, EXCERPT_LENGTH);
+  if (end < description.length && isHighSurrogate(description.charCodeAt(end - 1))) end -= 1;
+  return `${description.slice(0, end)}...`;
+}
+
+function localCalendarDate(date: Date): string {
+  return date.toLocaleDateString();
+}
+
+/**
+ * The entry's calendar date in the local time zone and the user's locale;
+ * the feed's own date text when `pubDate` is not a date; else a fixed text.
+ */
+export function feedDateText(
+  item: Pick<FeedItem, "pubDate" | "pubDateRaw">,
+  format: (date: Date) => string = localCalendarDate,
+): string {
+  try {
+    const date = typeof item.pubDate === "string" ? new Date(item.pubDate) : null;
+    if (date && !Number.isNaN(date.getTime())) return format(date);
+  } catch {
+    // An unreadable date falls back to the raw text below.
+  }
+  return item.pubDateRaw ? item.pubDateRaw : "Date unavailable";
+}
