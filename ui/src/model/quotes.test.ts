@@ -1,4 +1,4 @@
-import { quoteCells, quoteRefreshMs, type MarketQuote } from "./quotes";
+import { quoteCells, type MarketQuote } from "./quotes";
 
 function quote(change: number, changePercent: number | null): MarketQuote {
   return { symbol: "^DJI", price: 1234.5, change, changePercent, prevClose: 1236 };
@@ -33,19 +33,5 @@ describe("quoteCells", () => {
   it("throws on a price that is not a number, for the error boundary to show", () => {
     const broken = { ...quote(1, 1), price: null } as unknown as MarketQuote;
     expect(() => quoteCells(broken)).toThrow(TypeError);
-  });
-});
-
-describe("quoteRefreshMs", () => {
-  it.each([
-    [5, 300_000],
-    [1, 60_000],
-    [0, 300_000],
-    [undefined, 300_000],
-    [-3, 300_000],
-    [Number.NaN, 300_000],
-    [1e9, 2 ** 31 - 1],
-  ])("%s minutes gives %s ms", (minutes, ms) => {
-    expect(quoteRefreshMs(minutes)).toBe(ms);
   });
 });

@@ -51,20 +51,3 @@ export function quoteCells(quote: MarketQuote): QuoteCells {
     direction,
   };
 }
-
-const defaultRefreshMinutes = 5;
-// Browsers run a longer timer delay at once, which would turn a huge stored
-// interval into a request storm.
-const longestTimerMs = 2 ** 31 - 1;
-
-/** Milliseconds between automatic refreshes of a market tile. A missing or 0
- *  interval means 5 minutes; so does anything that is not a positive number,
- *  which only a hand-edited document can hold and which would otherwise make
- *  the timer fire continuously. */
-export function quoteRefreshMs(refreshInterval: number | undefined): number {
-  const minutes =
-    typeof refreshInterval === "number" && refreshInterval > 0
-      ? refreshInterval
-      : defaultRefreshMinutes;
-  return Math.min(minutes * 60 * 1000, longestTimerMs);
-}
