@@ -1,10 +1,7 @@
-import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import App from "./components/App";
 import "./styles.css";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+// Rendered without StrictMode: its doubled effects in development would load
+// the document twice and fetch every tile twice.
+createRoot(document.getElementById("root")!).render(<App />);

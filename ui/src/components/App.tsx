@@ -1,9 +1,78 @@
+import { useState, type MouseEvent } from "react";
+import { useAppData } from "../hooks/useAppData";
+import FeedManager from "./FeedManager";
+import MarketWatchManager from "./MarketWatchManager";
+import ThemeSettings from "./ThemeSettings";
+import TileGrid from "./TileGrid";
+
+type DialogName = "theme" | "feeds" | "watches";
+
+/** The page's root: owns the document and the dialog flags, renders the
+ *  header, the open dialogs and the tiles or the empty state. */
 export default function App() {
+  const data = useAppData();
+  const [open, setOpen] = useState<Record<DialogName, boolean>>({
+    theme: false,
+    feeds: false,
+    watches: false,
+  });
+
+  const toggle = (dialog: DialogName) => (event: MouseEvent) => {
+    event.stopPropagation();
+    setOpen((flags) => ({ ...flags, [dialog]: !flags[dialog] }));
+  };
+  const close = (dialog: DialogName) => () => setOpen((flags) => ({ ...flags, [dialog]: false }));
+
   return (
     <div className="app">
       <header className="app-header">
-        <h1>Tavrin RSS</h1>
+        <h1>Tavrin RSS Reader</h1>
+        <div className="header-buttons">
+          <button type="button" className="btn-primary" onClick={toggle("theme")}>
+            🎨 Theme
+          </button>
+          <button type="button" className="btn-primary" onClick={toggle("feeds")}>
+            {open.feeds ? "Close" : "Manage Feeds"}
+          </button>
+          <button type="button" className="btn-primary" onClick={toggle("watches")}>
+            📈 Market Watch
+          </button>
+        </div>
       </header>
+
+      {open.theme && <ThemeSettings onClose={close("theme")} />}
+      {open.feeds && (
+        <FeedManager
+          feeds={data.feeds}
+          onAddFeed={data.addFeed}
+          onRemoveFeed={data.removeFeed}
+          onClose={close("feeds")}
+        />
+      )}
+      {open.watches && (
+        <MarketWatchManager
+          watches={data.watches}
+          onAddWatch={data.addWatch}
+          onRemoveWatch={data.removeWatch}
+          onClose={close("watches")}
+        />
+      )}
+
+      <main className="app-main">
+        {data.tiles.length === 0 ? (
+          <div className="empty-state">
+            <h2>No feeds yet</h2>
+            <p>Click "Manage Feeds" to add your first RSS feed</p>
+          </div>
+        ) : (
+          <TileGrid
+            tiles={data.tiles}
+            feeds={data.feeds}
+            watches={data.watches}
+            onUpdateTiles={data.updateTiles}
+          />
+        )}
+      </main>
     </div>
   );
 }

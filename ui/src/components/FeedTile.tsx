@@ -1,0 +1,110 @@
+import type { CSSProperties } from "react";
+import { invoke } from "../host";
+import type { Feed, Tile, TileStyle } from "../model/appData";
+import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
+import { readTileLayout } from "../model/layouts";
+import { useFeedItems } from "../hooks/useFeedItems";
+
+export interface FeedTileProps {
+  tile: Tile;
+  feed: Feed;
+}
+
+/** A one-row tile has room for a few entries only. */
+function visibleCount(tile: Tile): number {
+  return readTileLayout(tile.layout).h === 1 ? 3 : 10;
+}
+
+function colourOverrides(style: TileStyle | undefined): CSSProperties {
+  const colour = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
+  return {
+    backgroundColor: colour(style?.backgroundColor),
+    color: colour(style?.textColor),
+    borderColor: colour(style?.borderColor),
+  };
+}
+
+/** The entries of one feed, refreshed on its timer and on the header button. */
+export default function FeedTile({ tile, feed }: FeedTileProps) {
+  const { items, loading, error, refresh } = useFeedItems(feed);
+  const title = <h3>{feed.title}</h3>;
+  const refreshButton = (disabled: boolean) => (
+    <button type="button" className="btn-refresh" onClick={refresh} disabled={disabled}>
+      {disabled ? "⟳" : "↻"}
+    </button>
+  );
+
+  if (loading && items.length === 0) {
+    return (
+      <div className="tavrin-tile loading">
+        <div className="tile-header">{title}</div>
+        <div className="tile-content">
+          <p>Loading...</p>
+        </div>
+      </div>
+    );
+  }
+
+  if (error) {
+    return (
+      <div className="tavrin-tile error">
+        <div className="tile-header">
+          {title}
+          {refreshButton(false)}
+        </div>
+        <div className="tile-content">
+          <p className="error-message">{error}</p>
+        </div>
+      </div>
+    );
+  }
+
+  const mode = typeof tile.displayMode === "string" ? tile.displayMode : "";
+  return (
+    <div className={mode ? `tavrin-tile ${mode}` : "tavrin-tile"} style={colourOverrides(tile.style)}>
+      <div className="tile-header">
+        {title}
+        {refreshButton(loading)}
+      </div>
+      <div className="tile-content">
+        {items.length === 0 ? (
+          <p>No items</p>
+        ) : (
+          <ul className="item-list">
+            {items.slice(0, visibleCount(tile)).map((item) => (
+              <FeedEntry key={item.id} item={item} mode={mode} />
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+}
+
+interface FeedEntryProps {
+  item: FeedItem;
+  mode: string;
+}
+
+// Opening is the host's business; a link it refuses or fails to hand over
+// leaves the tile as it is.
+function openEntry(link: string) {
+  invoke("open_url", { url: link }).catch(() => {});
+}
+
+function FeedEntry({ item, mode }: FeedEntryProps) {
+  return (
+    <li className={item.read ? "item read" : "item unread"} onClick={() => openEntry(item.link)}>
+      {mode === "image-focus" && item.thumbnail ? (
+        <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
+      ) : null}
+      <div className="item-content">
+        <h4 className="item-title">{item.title}</h4>
+        {mode === "detailed" && item.description ? (
+          <p className="item-description">{descriptionExcerpt(item.description)}</p>
+        ) : null}
+        <span className="item-date">{feedDateText(item)}</span>
+      </div>
+    </li>
+  );
+}

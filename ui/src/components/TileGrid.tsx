@@ -1,0 +1,111 @@
+import { useCallback, useMemo, type ReactElement } from "react";
+import {
+  Responsive,
+  useContainerWidth,
+  verticalCompactor,
+  type Layout,
+  type ResizeHandleAxis,
+} from "react-grid-layout";
+import { transformStrategy } from "react-grid-layout/core";
+import type { Feed, Tile, Watch } from "../model/appData";
+import {
+  BREAKPOINTS,
+  COLUMNS,
+  MARGIN,
+  ROW_HEIGHT,
+  breakpointForWidth,
+  deriveLayouts,
+  writeBackLayout,
+} from "../model/layouts";
+import { useNarrowWindow } from "../hooks/useNarrowWindow";
+import ErrorBoundary from "./ErrorBoundary";
+import FeedTile from "./FeedTile";
+import MarketTile from "./MarketTile";
+
+export interface TileGridProps {
+  tiles: Tile[];
+  feeds: Feed[];
+  watches: Watch[];
+  onUpdateTiles: (tiles: Tile[]) => void;
+}
+
+const SPACING = [MARGIN, MARGIN] as const;
+const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
+
+/** One cell per tile whose feed or watch exists, in tile list order. */
+function cellsFor(tiles: Tile[], feeds: Feed[], watches: Watch[]): ReactElement[] {
+  const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
+  const watchById = new Map(watches.map((watch) => [watch.id, watch]));
+  const cells: ReactElement[] = [];
+  for (const tile of tiles) {
+    const content =
+      tile.type === "market"
+        ? withRecord(watchById.get(tile.watchId ?? ""), (watch) => <MarketTile watch={watch} />)
+        : withRecord(feedById.get(tile.feedId ?? ""), (feed) => <FeedTile tile={tile} feed={feed} />);
+    if (!content) continue;
+    cells.push(
+      <div key={tile.id} className="grid-item">
+        <ErrorBoundary>{content}</ErrorBoundary>
+      </div>,
+    );
+  }
+  return cells;
+}
+
+function withRecord<T>(record: T | undefined, render: (record: T) => ReactElement) {
+  return record === undefined ? null : render(record);
+}
+
+/**
+ * The responsive grid of tiles. Positions reach the tile records only when a
+ * drag or resize ends; everything the grid does by itself (packing, floating
+ * up, clamping to fewer columns) stays on screen and is not stored.
+ */
+export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileGridProps) {
+  // Measured before the grid is first built, so it starts at the right
+  // breakpoint and its tiles fetch once.
+  const { width, containerRef, mounted } = useContainerWidth({ measureBeforeMount: true });
+  const narrow = useNarrowWindow();
+  const layouts = useMemo(() => deriveLayouts(tiles), [tiles]);
+  const cells = useMemo(() => cellsFor(tiles, feeds, watches), [tiles, feeds, watches]);
+  const breakpoint = breakpointForWidth(width);
+
+  const dragConfig = useMemo(
+    () => ({ enabled: !narrow, handle: ".tile-header", threshold: 3 }),
+    [narrow],
+  );
+  const resizeConfig = useMemo(() => ({ enabled: !narrow, handles: RESIZE_HANDLES }), [narrow]);
+
+  const writeBack = useCallback(
+    (layout: Layout) => onUpdateTiles(writeBackLayout(tiles, layout)),
+    [tiles, onUpdateTiles],
+  );
+
+  return (
+    <div className="tile-grid" ref={containerRef}>
+      {mounted && (
+        // A new breakpoint or tile count builds the grid afresh from the
+        // derived layouts instead of letting it carry old positions over.
+        <Responsive
+          key={`${breakpoint}-${tiles.length}`}
+          className="layout"
+          width={width}
+          layouts={layouts}
+          breakpoints={BREAKPOINTS}
+          cols={COLUMNS}
+          rowHeight={ROW_HEIGHT}
+          margin={SPACING}
+          containerPadding={SPACING}
+          compactor={verticalCompactor}
+          positionStrategy={transformStrategy}
+          dragConfig={dragConfig}
+          resizeConfig={resizeConfig}
+          onDragStop={writeBack}
+          onResizeStop={writeBack}
+        >
+          {cells}
+        </Responsive>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,39 @@
+// The feed dialog's rules for turning typed text into a Feed record.
+
+import type { Feed } from "./appData";
+
+export interface FeedPreset {
+  title: string;
+  url: string;
+}
+
+export const FEED_PRESETS: readonly FeedPreset[] = [
+  { title: "Hacker News", url: "https://news.ycombinator.com/rss" },
+  { title: "TechCrunch", url: "https://techcrunch.com/feed/" },
+  { title: "The Verge", url: "https://www.theverge.com/rss/index.xml" },
+];
+
+export type FeedFormResult = { feed: Feed } | { error: string };
+
+// The WHATWG parser in the web view decides; it ignores surrounding spaces and
+// accepts any scheme, and nothing is fetched to check the address.
+function isAbsoluteUrl(text: string): boolean {
+  try {
+    new URL(text);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The new Feed for the typed URL and title, or the text to show instead. The
+ * title falls back to the URL exactly as typed; the stored URL is trimmed.
+ */
+export function feedFromForm(urlText: string, titleText: string, now: number): FeedFormResult {
+  const url = urlText.trim();
+  if (url === "") return { error: "Please enter a feed URL" };
+  if (!isAbsoluteUrl(urlText)) return { error: "Invalid URL format" };
+  const title = titleText.trim() || urlText;
+  return { feed: { id: `feed-${now}`, title, url, refreshInterval: 30 } };
+}
