@@ -1,0 +1,215 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Feed, Tile } from "../model/appData";
+import type { FeedItem } from "../model/feedItems";
+import FeedTile from "./FeedTile";
+
+const invoke = vi.hoisted(() => vi.fn());
+vi.mock("../host", () => ({ invoke }));
+
+const feed: Feed = { id: "feed-1", title: "Example News", url: "https://news.test/rss", refreshInterval: 30 };
+
+function tileWith(changes: Partial<Tile> = {}): Tile {
+  return {
+    id: "tile-1",
+    type: "rss",
+    feedId: feed.id,
+    layout: { x: 0, y: 0, w: 2, h: 2 },
+    style: {},
+    displayMode: "compact",
+    ...changes,
+  };
+}
+
+function entry(n: number, changes: Partial<FeedItem> = {}): FeedItem {
+  return {
+    id: `item-${n}`,
+    feedId: feed.id,
+    title: `Entry ${n}`,
+    link: `https://news.test/${n}`,
+    description: `About entry ${n}`,
+    content: null,
+    author: null,
+    pubDate: "2024-03-05T12:00:00Z",
+    pubDateRaw: "Tue, 05 Mar 2024 12:00:00 GMT",
+    thumbnail: `https://news.test/${n}.jpg`,
+    read: false,
+    ...changes,
+  };
+}
+
+/** A host answer the test settles by hand. */
+function pending<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+async function showTile(items: FeedItem[], tile = tileWith(), shown = feed) {
+  invoke.mockResolvedValue(items);
+  const view = render(<FeedTile tile={tile} feed={shown} />);
+  await screen.findByRole("heading", { name: shown.title });
+  await act(async () => {});
+  return view;
+}
+
+const root = (container: HTMLElement) => container.firstElementChild as HTMLElement;
+
+beforeEach(() => {
+  invoke.mockReset();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
+
+describe("views", () => {
+  it("shows the loading view without a button until the first answer", () => {
+    invoke.mockReturnValue(pending().promise);
+    const { container } = render(<FeedTile tile={tileWith()} feed={feed} />);
+    expect(root(container).className).toBe("tavrin-tile loading");
+    expect(screen.getByText("Loading...")).toBeTruthy();
+    expect(screen.queryByRole("button")).toBeNull();
+    expect(invoke).toHaveBeenCalledWith("fetch_rss_feed", { url: feed.url, feedId: feed.id });
+  });
+
+  it.each([
+    ["a host error string", "Request failed: timeout", "Failed to fetch feed"],
+    ["a bridge failure", new Error("bridge closed"), "bridge closed"],
+  ])("shows the error view for %s and logs the failure", async (_, failure, shown) => {
+    invoke.mockRejectedValue(failure);
+    const { container } = render(<FeedTile tile={tileWith()} feed={feed} />);
+    expect((await screen.findByText(shown)).className).toBe("error-message");
+    expect(root(container).className).toBe("tavrin-tile error");
+    expect(screen.getByRole("button").textContent).toBe("↻");
+    expect(console.error).toHaveBeenCalledWith("Error fetching feed:", failure);
+  });
+
+  it("shows the list view with the mode class and the colour overrides", async () => {
+    const style = { backgroundColor: "rgb(1, 2, 3)", textColor: "", borderColor: "rgb(4, 5, 6)" };
+    const { container } = await showTile([entry(1)], tileWith({ displayMode: "detailed", style }));
+    const tile = root(container);
+    expect(tile.className).toBe("tavrin-tile detailed");
+    expect(tile.style.backgroundColor).toBe("rgb(1, 2, 3)");
+    expect(tile.style.borderColor).toBe("rgb(4, 5, 6)");
+    expect(tile.style.color).toBe("");
+  });
+
+  it("says so when the feed has no entries", async () => {
+    await showTile([]);
+    expect(screen.getByText("No items")).toBeTruthy();
+  });
+
+  it("keeps the list while refreshing, hides it behind an error, and shows the next success", async () => {
+    await showTile([entry(1)]);
+    const refreshing = pending<FeedItem[]>();
+    invoke.mockReturnValue(refreshing.promise);
+    fireEvent.click(screen.getByRole("button"));
+    const button = screen.getByRole("button") as HTMLButtonElement;
+    expect([button.disabled, button.textContent]).toEqual([true, "⟳"]);
+    expect(screen.getByText("Entry 1")).toBeTruthy();
+
+    await act(async () => refreshing.reject("Request failed: reset"));
+    expect(screen.getByText("Failed to fetch feed")).toBeTruthy();
+    expect(screen.queryByText("Entry 1")).toBeNull();
+
+    invoke.mockResolvedValue([entry(2)]);
+    await act(async () => fireEvent.click(screen.getByRole("button")));
+    expect(screen.getByText("Entry 2")).toBeTruthy();
+    expect(screen.queryByText("Failed to fetch feed")).toBeNull();
+  });
+});
+
+describe("entries", () => {
+  const many = Array.from({ length: 12 }, (_, n) => entry(n + 1));
+
+  it.each([
+    [1, 3],
+    [2, 10],
+    [4, 10],
+  ])("a tile %i row(s) high lists %i entries", async (h, count) => {
+    await showTile(many, tileWith({ layout: { x: 0, y: 0, w: 2, h } }));
+    expect(screen.getAllByRole("listitem")).toHaveLength(count);
+    expect(screen.getAllByRole("listitem")[0].textContent).toContain("Entry 1");
+  });
+
+  it.each([
+    ["compact", false, false],
+    ["detailed", true, false],
+    ["image-focus", false, true],
+    ["unknown-mode", false, false],
+  ])("shows in %s mode: description %s, picture %s", async (mode, description, picture) => {
+    await showTile([entry(1), entry(2, { thumbnail: "", description: "" })], tileWith({ displayMode: mode }));
+    expect(screen.queryAllByText("About entry 1...")).toHaveLength(description ? 1 : 0);
+    const images = screen.queryAllByRole("img");
+    expect(images).toHaveLength(picture ? 1 : 0);
+    if (picture) expect(images[0].getAttribute("alt")).toBe("Entry 1");
+    expect(document.querySelectorAll(".item-description")).toHaveLength(description ? 1 : 0);
+  });
+
+  it("shows markup as text", async () => {
+    await showTile([entry(1, { title: "<b>Bold</b> claim" })]);
+    expect(screen.getByText("<b>Bold</b> claim")).toBeTruthy();
+  });
+
+  it("opens the link on click without marking the entry read", async () => {
+    await showTile([entry(1), entry(2, { read: true })]);
+    invoke.mockResolvedValue(null);
+    const [unread, read] = screen.getAllByRole("listitem");
+    fireEvent.click(screen.getByText("Entry 1"));
+    expect(invoke).toHaveBeenLastCalledWith("open_url", { url: "https://news.test/1" });
+    expect([unread.className, read.className]).toEqual(["item unread", "item read"]);
+  });
+
+  it("shows the raw date text when the date cannot be read", async () => {
+    await showTile([entry(1, { pubDate: "garbage", pubDateRaw: "yesterday-ish" })]);
+    expect(screen.getByText("yesterday-ish")).toBeTruthy();
+  });
+});
+
+describe("fetching", () => {
+  it.each([
+    [1, 60_000],
+    [0, 1_800_000],
+    [undefined, 1_800_000],
+  ])("a stored interval of %s minutes refreshes every %i ms", async (minutes, period) => {
+    vi.useFakeTimers();
+    invoke.mockResolvedValue([]);
+    render(<FeedTile tile={tileWith()} feed={{ ...feed, refreshInterval: minutes }} />);
+    await act(async () => vi.advanceTimersByTime(period - 1));
+    expect(invoke).toHaveBeenCalledTimes(1);
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(invoke).toHaveBeenCalledTimes(2);
+  });
+
+  it("drops the answer of an older request when a newer one was sent", async () => {
+    const first = pending<FeedItem[]>();
+    const second = pending<FeedItem[]>();
+    invoke.mockReturnValueOnce(first.promise).mockReturnValueOnce(second.promise);
+    const { rerender } = render(<FeedTile tile={tileWith()} feed={feed} />);
+    rerender(<FeedTile tile={tileWith()} feed={{ ...feed, url: "https://other.test/rss" }} />);
+
+    await act(async () => second.resolve([entry(2)]));
+    await act(async () => first.resolve([entry(1)]));
+    expect(screen.getByText("Entry 2")).toBeTruthy();
+    expect(screen.queryByText("Entry 1")).toBeNull();
+  });
+
+  it("drops answers after the tile is gone and stops its timer", async () => {
+    vi.useFakeTimers();
+    const answer = pending<FeedItem[]>();
+    invoke.mockReturnValue(answer.promise);
+    const { unmount } = render(<FeedTile tile={tileWith()} feed={feed} />);
+    unmount();
+    await act(async () => answer.reject("late failure"));
+    await act(async () => vi.advanceTimersByTime(3_600_000));
+    expect(invoke).toHaveBeenCalledTimes(1);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+});
