@@ -1,0 +1,131 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Feed } from "../model/appData";
+import FeedManager from "./FeedManager";
+
+const NOW = 1_717_171_717_171;
+const feeds: Feed[] = [
+  { id: "feed-1", title: "One", url: "https://one.test/rss", refreshInterval: 30 },
+  { id: "feed-2", title: "Two", url: "https://two.test/rss", refreshInterval: 30 },
+];
+
+function open(list: Feed[] = []) {
+  const handlers = { onAddFeed: vi.fn(), onRemoveFeed: vi.fn(), onClose: vi.fn() };
+  render(<FeedManager feeds={list} {...handlers} />);
+  return handlers;
+}
+
+const urlField = () => screen.getByLabelText("RSS Feed URL *") as HTMLInputElement;
+const titleField = () => screen.getByLabelText("Title (optional)") as HTMLInputElement;
+
+async function submit(url: string, title = "") {
+  const user = userEvent.setup();
+  if (title) await user.type(titleField(), title);
+  if (url) await user.type(urlField(), url);
+  await user.click(screen.getByRole("button", { name: "Add Feed" }));
+}
+
+beforeEach(() => vi.spyOn(Date, "now").mockReturnValue(NOW));
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe("adding a feed", () => {
+  it.each([
+    ["surrounding spaces", "  https://blog.test/feed.xml  ", "", "  https://blog.test/feed.xml  ", "https://blog.test/feed.xml"],
+    ["a title of spaces", "https://blog.test/rss", "   ", "https://blog.test/rss", "https://blog.test/rss"],
+    ["a typed title", "https://blog.test/rss", "  My Blog ", "My Blog", "https://blog.test/rss"],
+    ["another scheme", "ftp://files.test/feed", "", "ftp://files.test/feed", "ftp://files.test/feed"],
+  ])("accepts %s", async (_, url, title, storedTitle, storedUrl) => {
+    const { onAddFeed } = open();
+    await submit(url, title);
+    expect(onAddFeed).toHaveBeenCalledOnce();
+    expect(onAddFeed).toHaveBeenCalledWith({
+      id: `feed-${NOW}`,
+      title: storedTitle,
+      url: storedUrl,
+      refreshInterval: 30,
+    });
+    expect(Object.keys(onAddFeed.mock.calls[0][0])).toEqual(["id", "title", "url", "refreshInterval"]);
+    expect([urlField().value, titleField().value]).toEqual(["", ""]);
+  });
+
+  it.each([
+    ["   ", "Please enter a feed URL"],
+    ["just some words", "Invalid URL format"],
+    ["/relative/feed.xml", "Invalid URL format"],
+  ])("refuses %j with %s and keeps the typed text", async (url, message) => {
+    const { onAddFeed } = open();
+    await submit(url, "Mine");
+    expect(onAddFeed).not.toHaveBeenCalled();
+    expect(screen.getByText(message).className).toBe("error-message");
+    expect([urlField().value, titleField().value]).toEqual([url, "Mine"]);
+  });
+
+  it("keeps the error while typing and clears it on success", async () => {
+    const user = userEvent.setup();
+    open();
+    await submit("nonsense");
+    await user.clear(urlField());
+    await user.type(urlField(), "https://ok.test/rss");
+    expect(screen.getByText("Invalid URL format")).toBeTruthy();
+    await user.click(screen.getByRole("button", { name: "Add Feed" }));
+    expect(screen.queryByText("Invalid URL format")).toBeNull();
+  });
+
+  it("leaves an empty URL to the required-field check", () => {
+    open();
+    expect(urlField().required).toBe(true);
+  });
+
+  it("fills the form from a preset and adds it on submit", async () => {
+    const user = userEvent.setup();
+    const { onAddFeed } = open();
+    await user.type(titleField(), "replaced");
+    await user.click(screen.getByRole("button", { name: "The Verge" }));
+    expect(onAddFeed).not.toHaveBeenCalled();
+    await user.click(screen.getByRole("button", { name: "Add Feed" }));
+    expect(onAddFeed).toHaveBeenCalledWith(
+      expect.objectContaining({ title: "The Verge", url: "https://www.theverge.com/rss/index.xml" }),
+    );
+  });
+
+  it("offers the three presets with https addresses", async () => {
+    const user = userEvent.setup();
+    open();
+    const presets = ["Hacker News", "TechCrunch", "The Verge"];
+    const paths = ["/rss", "/feed/", "/rss/index.xml"];
+    for (const [index, name] of presets.entries()) {
+      await user.click(screen.getByRole("button", { name }));
+      const address = new URL(urlField().value);
+      expect([address.protocol, address.pathname, titleField().value]).toEqual(["https:", paths[index], name]);
+    }
+  });
+});
+
+describe("the feed list", () => {
+  it("counts the feeds and removes one at once", () => {
+    const { onRemoveFeed } = open(feeds);
+    expect(screen.getByRole("heading", { name: "Your Feeds (2)" })).toBeTruthy();
+    expect(screen.getByText("https://two.test/rss").className).toBe("feed-url");
+    fireEvent.click(screen.getAllByRole("button", { name: "Remove" })[1]);
+    expect(onRemoveFeed).toHaveBeenCalledWith("feed-2");
+  });
+
+  it("says so when there are no feeds", () => {
+    open();
+    expect(screen.getByRole("heading", { name: "Your Feeds (0)" })).toBeTruthy();
+    expect(screen.getByText("No feeds added yet")).toBeTruthy();
+  });
+});
+
+it("closes from the button and the overlay, not from inside the box", () => {
+  const { onClose } = open();
+  fireEvent.click(screen.getByRole("heading", { name: "Manage Feeds" }));
+  expect(onClose).not.toHaveBeenCalled();
+  fireEvent.click(screen.getByRole("button", { name: "×" }));
+  fireEvent.click(document.querySelector(".feed-manager-overlay")!);
+  expect(onClose).toHaveBeenCalledTimes(2);
+});
