@@ -1,0 +1,164 @@
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Watch } from "../model/appData";
+import type { MarketQuote } from "../model/quotes";
+import MarketTile from "./MarketTile";
+
+vi.mock("../host", () => ({ invoke: vi.fn() }));
+const { invoke } = await import("../host");
+const fetchQuotes = vi.mocked(invoke);
+
+const watch: Watch = { id: "watch-1", name: "Tech", symbols: ["AAPL", "MSFT"], refreshInterval: 5 };
+
+const quotes: MarketQuote[] = [
+  { symbol: "MSFT", price: 1234.5, change: -2, changePercent: 0.4, prevClose: 1236.5 },
+  { symbol: "AAPL", price: 190, change: 0, changePercent: null, prevClose: 0 },
+];
+
+/** A host answer the test settles by hand. */
+function pending<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+function rowTexts(): string[][] {
+  return screen.getAllByRole("row").map((row) =>
+    Array.from(row.children, (cell) => `${cell.className}|${cell.textContent}`),
+  );
+}
+
+function tileRoot(): Element {
+  return screen.getByRole("heading", { name: watch.name }).closest("div")!.parentElement!;
+}
+
+let logged: ReturnType<typeof vi.spyOn>;
+beforeEach(() => {
+  fetchQuotes.mockReset();
+  logged = vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  logged.mockRestore();
+});
+
+describe("MarketTile", () => {
+  it("shows the loading view, then the quotes in the order received", async () => {
+    const answer = pending<MarketQuote[]>();
+    fetchQuotes.mockReturnValueOnce(answer.promise);
+    render(<MarketTile watch={watch} />);
+
+    expect(screen.getByText("Loading market data...")).toBeTruthy();
+    expect(tileRoot().className).toBe("market-quotes-tile loading");
+    expect(screen.queryByRole("button")).toBeNull();
+    expect(fetchQuotes).toHaveBeenCalledWith("fetch_market_quotes", { symbols: ["AAPL", "MSFT"] });
+
+    await act(async () => answer.resolve(quotes));
+    expect(tileRoot().className).toBe("market-quotes-tile");
+    expect(rowTexts()).toEqual([
+      ["|Symbol", "|Cur.Price", "|Prev.Close", "|CHG", "|CHG%"],
+      [
+        "symbol|MSFT",
+        "price|1234.50",
+        "prev-close|1236.50",
+        "change negative|▼ 2.00",
+        "change-percent negative|▼ 0.40%",
+      ],
+      [
+        "symbol|AAPL",
+        "price|190.00",
+        "prev-close|0.00",
+        "change positive|▲ 0.00",
+        "change-percent positive|▲ 0.00%",
+      ],
+    ]);
+    expect(screen.getByRole("button").textContent).toBe("↻");
+  });
+
+  it("never calls the host for a watch without symbols", async () => {
+    render(<MarketTile watch={{ ...watch, symbols: [] }} />);
+    expect(await screen.findByText("No market data available")).toBeTruthy();
+
+    fireEvent.click(screen.getByRole("button", { name: "↻" }));
+    expect(await screen.findByText("No symbols configured")).toBeTruthy();
+    expect(tileRoot().className).toBe("market-quotes-tile error");
+    expect(fetchQuotes).not.toHaveBeenCalled();
+  });
+
+  it("shows no market data for a null answer", async () => {
+    fetchQuotes.mockResolvedValueOnce(null);
+    render(<MarketTile watch={watch} />);
+    expect(await screen.findByText("No market data available")).toBeTruthy();
+  });
+
+  it.each([
+    ["the host's error string as it comes", "Failed to fetch quote for X: timeout", "Failed to fetch quote for X: timeout"],
+    ["the bridge's own message", new Error("Host bridge is not available"), "Host bridge is not available"],
+    ["a fallback for an empty error string", "", "Failed to fetch market data"],
+  ])("shows %s", async (_, failure, shown) => {
+    fetchQuotes.mockRejectedValueOnce(failure);
+    render(<MarketTile watch={watch} />);
+
+    const message = await screen.findByText(shown);
+    expect(message.className).toBe("error-message");
+    expect(logged).toHaveBeenCalledWith("Error fetching market data:", failure);
+  });
+
+  it("keeps the table while refreshing, hides it behind a failure, shows it again on success", async () => {
+    fetchQuotes.mockResolvedValueOnce(quotes);
+    render(<MarketTile watch={watch} />);
+    await screen.findByText("MSFT");
+
+    const refresh = pending<MarketQuote[]>();
+    fetchQuotes.mockReturnValueOnce(refresh.promise);
+    fireEvent.click(screen.getByRole("button", { name: "↻" }));
+    const spinning = screen.getByRole("button", { name: "⟳" }) as HTMLButtonElement;
+    expect(spinning.disabled).toBe(true);
+    expect(screen.getByText("MSFT")).toBeTruthy();
+
+    await act(async () => refresh.reject("Network down"));
+    expect(screen.getByText("Network down")).toBeTruthy();
+    expect(screen.queryByText("MSFT")).toBeNull();
+
+    fetchQuotes.mockResolvedValueOnce([quotes[1]]);
+    fireEvent.click(screen.getByRole("button", { name: "↻" }));
+    expect(await screen.findByText("AAPL")).toBeTruthy();
+    expect(screen.queryByText("MSFT")).toBeNull();
+  });
+
+  it.each([
+    [0, 5],
+    [undefined, 5],
+    [1, 1],
+  ])("with a refresh interval of %s refreshes every %i minutes", async (interval, minutes) => {
+    vi.useFakeTimers();
+    fetchQuotes.mockResolvedValue(quotes);
+    render(<MarketTile watch={{ ...watch, refreshInterval: interval }} />);
+    expect(fetchQuotes).toHaveBeenCalledTimes(1);
+
+    await act(async () => vi.advanceTimersByTime(minutes * 60_000 - 1));
+    expect(fetchQuotes).toHaveBeenCalledTimes(1);
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(fetchQuotes).toHaveBeenCalledTimes(2);
+    await act(async () => vi.advanceTimersByTime(minutes * 60_000));
+    expect(fetchQuotes).toHaveBeenCalledTimes(3);
+  });
+
+  it("stops its timer and drops answers once it is gone", async () => {
+    vi.useFakeTimers();
+    const answer = pending<MarketQuote[]>();
+    fetchQuotes.mockReturnValueOnce(answer.promise);
+    const { unmount } = render(<MarketTile watch={watch} />);
+    unmount();
+
+    await act(async () => answer.reject("late failure"));
+    await act(async () => vi.advanceTimersByTime(60 * 60_000));
+    expect(fetchQuotes).toHaveBeenCalledTimes(1);
+    expect(logged).not.toHaveBeenCalled();
+  });
+});
