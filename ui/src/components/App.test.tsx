@@ -1,0 +1,254 @@
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import App from "./App";
+
+const invoke = vi.hoisted(() => vi.fn());
+vi.mock("../host", () => ({ invoke }));
+
+const NOW = 1_700_000_000_000;
+const FIRST_RUN = '{"feeds":[],"tiles":[],"watches":[]}';
+
+interface FakeHost {
+  load?: () => Promise<unknown>;
+  save?: () => Promise<unknown>;
+  feedItems?: (feedId: string) => Promise<unknown>;
+}
+
+function fakeHost({ load, save, feedItems }: FakeHost) {
+  invoke.mockImplementation((command: string, args: Record<string, unknown>) => {
+    switch (command) {
+      case "load_app_data":
+        return load ? load() : Promise.resolve(FIRST_RUN);
+      case "save_app_data":
+        return save ? save() : Promise.resolve(null);
+      case "fetch_rss_feed":
+        return feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+      default:
+        return Promise.resolve([]);
+    }
+  });
+}
+
+const saves = () =>
+  invoke.mock.calls.filter(([command]) => command === "save_app_data").map(([, args]) => args.data);
+
+async function startWith(stored: unknown, host: FakeHost = {}) {
+  fakeHost({ load: () => Promise.resolve(JSON.stringify(stored)), ...host });
+  render(<App />);
+  await waitFor(() => expect(saves()).toHaveLength(1));
+}
+
+async function addFeed(url: string) {
+  const user = userEvent.setup();
+  await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+  await user.type(screen.getByLabelText("RSS Feed URL *"), url);
+  await user.click(screen.getByRole("button", { name: "Add Feed" }));
+}
+
+const feedRecord = (id: string, extra = {}) => ({
+  id,
+  title: id,
+  url: `https://${id}.test/rss`,
+  refreshInterval: 30,
+  ...extra,
+});
+const tileRecord = (id: string, owner: Record<string, string>, extra = {}) => ({
+  id,
+  type: owner.watchId ? "market" : "rss",
+  ...owner,
+  layout: { x: 0, y: 0, w: 2, h: 2 },
+  style: {},
+  displayMode: "compact",
+  ...extra,
+});
+
+beforeEach(() => {
+  invoke.mockReset();
+  vi.spyOn(Date, "now").mockReturnValue(NOW);
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe("loading and saving", () => {
+  it("rewrites the first-run document in its own key order right after loading, once", async () => {
+    fakeHost({});
+    render(<App />);
+    await waitFor(() => expect(saves()).toEqual(['{"feeds":[],"watches":[],"tiles":[]}']));
+    expect(invoke.mock.calls.filter(([command]) => command === "load_app_data")).toEqual([["load_app_data"]]);
+    expect(screen.getByRole("heading", { name: "No feeds yet" })).toBeTruthy();
+    expect(screen.getByText('Click "Manage Feeds" to add your first RSS feed')).toBeTruthy();
+  });
+
+  it("writes all three lists for a document that holds only feeds, dropping unknown top-level keys", async () => {
+    await startWith({ feeds: [feedRecord("feed-1")], theme: "dark" });
+    expect(saves()[0]).toBe(`{"feeds":[${JSON.stringify(feedRecord("feed-1"))}],"watches":[],"tiles":[]}`);
+  });
+
+  it("keeps unknown keys inside records through later saves", async () => {
+    const stored = {
+      feeds: [feedRecord("feed-1", { note: "mine" })],
+      watches: [{ id: "watch-1", name: "W", symbols: ["A"], refreshInterval: 5, colour: "red" }],
+      tiles: [tileRecord("tile-1", { feedId: "feed-1" }, { pinned: true, layout: { x: 0, y: 0, w: 2, h: 2, z: 9 } })],
+    };
+    await startWith(stored);
+    await addFeed("https://new.test/rss");
+    const last = JSON.parse(saves()[1]);
+    expect(last.feeds[0]).toEqual(stored.feeds[0]);
+    expect(last.watches[0]).toEqual(stored.watches[0]);
+    expect(last.tiles[0]).toEqual(stored.tiles[0]);
+  });
+
+  it("adds a feed and its 2 × 2 tile with exactly one save", async () => {
+    await startWith(JSON.parse(FIRST_RUN));
+    await addFeed("https://blog.test/rss");
+    expect(saves()).toHaveLength(2);
+    expect(saves()[1]).toBe(
+      `{"feeds":[{"id":"feed-${NOW}","title":"https://blog.test/rss","url":"https://blog.test/rss","refreshInterval":30}],` +
+        `"watches":[],` +
+        `"tiles":[{"id":"tile-${NOW}","type":"rss","feedId":"feed-${NOW}","layout":{"x":0,"y":0,"w":2,"h":2},"style":{},"displayMode":"compact"}]}`,
+    );
+  });
+
+  it("sends nothing before loading ends and keeps changes made meanwhile", async () => {
+    let finishLoad!: (text: string) => void;
+    fakeHost({ load: () => new Promise((resolve) => (finishLoad = resolve)) });
+    render(<App />);
+    await addFeed("https://early.test/rss");
+    expect(saves()).toEqual([]);
+
+    await act(async () => finishLoad(JSON.stringify({ feeds: [feedRecord("feed-1")] })));
+    expect(saves()).toHaveLength(1);
+    const saved = JSON.parse(saves()[0]);
+    expect(saved.feeds.map((feed: { id: string }) => feed.id)).toEqual(["feed-1", `feed-${NOW}`]);
+    expect(saved.tiles).toHaveLength(1);
+  });
+
+  it.each([
+    ["the command fails", () => Promise.reject("Failed to read data: denied")],
+    ["the text is not JSON", () => Promise.resolve("{broken")],
+    ["the text is null", () => Promise.resolve("null")],
+  ])("when %s, logs it, leaves the stored text alone and saves the next change", async (_, load) => {
+    fakeHost({ load });
+    render(<App />);
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith("Failed to load data:", expect.anything()),
+    );
+    expect(saves()).toEqual([]);
+    await addFeed("https://after.test/rss");
+    expect(saves()).toHaveLength(1);
+    expect(JSON.parse(saves()[0]).tiles).toHaveLength(1);
+  });
+
+  it("logs a failed save and sends the whole document again at the next change", async () => {
+    await startWith(JSON.parse(FIRST_RUN), { save: () => Promise.reject("Failed to write data: full") });
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith("Failed to save data:", "Failed to write data: full"),
+    );
+    await addFeed("https://blog.test/rss");
+    expect(JSON.parse(saves()[1]).feeds).toHaveLength(1);
+  });
+});
+
+describe("removing", () => {
+  const stored = {
+    feeds: [feedRecord("feed-a"), feedRecord("feed-b")],
+    watches: [{ id: "watch-1", name: "Markets", symbols: ["AAPL"], refreshInterval: 5 }],
+    tiles: [
+      tileRecord("tile-1", { feedId: "feed-a" }),
+      tileRecord("tile-2", { watchId: "watch-1" }),
+      tileRecord("tile-3", { feedId: "feed-a" }),
+      tileRecord("tile-4", { feedId: "feed-b" }),
+    ],
+  };
+
+  it("removes a feed with every tile that shows it, in one save", async () => {
+    await startWith(stored);
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
+    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: "Remove" }));
+    expect(saves()).toHaveLength(2);
+    const saved = JSON.parse(saves()[1]);
+    expect(saved.feeds.map((f: { id: string }) => f.id)).toEqual(["feed-b"]);
+    expect(saved.tiles.map((t: { id: string }) => t.id)).toEqual(["tile-2", "tile-4"]);
+    expect(saved.watches).toEqual(stored.watches);
+  });
+
+  it("returns to the empty state when the last tile goes", async () => {
+    await startWith({ feeds: [feedRecord("feed-a")], tiles: [tileRecord("tile-1", { feedId: "feed-a" })] });
+    expect(screen.queryByText("No feeds yet")).toBeNull();
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    await user.click(screen.getByRole("button", { name: "Remove" }));
+    await user.click(screen.getByRole("button", { name: "×" }));
+    expect(screen.getByText("No feeds yet")).toBeTruthy();
+  });
+});
+
+describe("the page frame", () => {
+  it("shows the empty state for feeds without tiles", async () => {
+    await startWith({ feeds: [feedRecord("feed-a")] });
+    expect(screen.getByText("No feeds yet")).toBeTruthy();
+  });
+
+  it("labels the feed button Close exactly while its dialog is open, and orders the dialogs", async () => {
+    await startWith(JSON.parse(FIRST_RUN));
+    const [theme, feeds, watches] = within(document.querySelector(".header-buttons")!).getAllByRole("button");
+    expect([theme.textContent, feeds.textContent, watches.textContent]).toEqual([
+      "🎨 Theme",
+      "Manage Feeds",
+      "📈 Market Watch",
+    ]);
+    fireEvent.click(watches);
+    fireEvent.click(feeds);
+    fireEvent.click(theme);
+    expect(feeds.textContent).toBe("Close");
+    const overlays = document.querySelectorAll(".theme-settings-overlay, .feed-manager-overlay");
+    const headings = Array.from(overlays, (overlay) => overlay.querySelector("h2")!.textContent);
+    expect(headings).toEqual(["Theme Settings", "Manage Feeds", "Market Watch Manager"]);
+    fireEvent.click(feeds);
+    expect(feeds.textContent).toBe("Manage Feeds");
+    expect(screen.queryByRole("heading", { name: "Manage Feeds" })).toBeNull();
+  });
+});
+
+describe("tiles", () => {
+  it("shows a cell only for tiles whose feed or watch exists", async () => {
+    await startWith({
+      feeds: [feedRecord("feed-a")],
+      watches: [],
+      tiles: [tileRecord("tile-1", { feedId: "gone" }), tileRecord("tile-2", { feedId: "feed-a" }), tileRecord("tile-3", { watchId: "gone" })],
+    });
+    await screen.findByRole("heading", { name: "feed-a" });
+    expect(document.querySelectorAll(".grid-item")).toHaveLength(1);
+  });
+
+  it("boxes a tile that throws, keeps the others, and rebuilds it on Try Again", async () => {
+    let broken = true;
+    const item = (title: unknown) => ({ id: "item-1", title, link: "", description: null, pubDate: "", pubDateRaw: "x", thumbnail: null, read: false });
+    await startWith(
+      {
+        feeds: [feedRecord("feed-a"), feedRecord("feed-b")],
+        tiles: [tileRecord("tile-1", { feedId: "feed-a" }), tileRecord("tile-2", { feedId: "feed-b" })],
+      },
+      {
+        // An object as a title cannot be rendered: the tile throws.
+        feedItems: (feedId) =>
+          Promise.resolve([item(feedId === "feed-a" && broken ? { bad: true } : `${feedId} entry`)]),
+      },
+    );
+    await screen.findByText("Something went wrong");
+    expect(screen.getByText("feed-b entry")).toBeTruthy();
+    expect(console.error).toHaveBeenCalledWith("ErrorBoundary caught an error:", expect.anything(), expect.anything());
+
+    broken = false;
+    fireEvent.click(screen.getByRole("button", { name: "Try Again" }));
+    await screen.findByText("feed-a entry");
+    expect(screen.queryByText("Something went wrong")).toBeNull();
+    expect(invoke.mock.calls.filter(([c, a]) => c === "fetch_rss_feed" && a.feedId === "feed-a")).toHaveLength(2);
+  });
+});
