@@ -1,0 +1,39 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "feeds/dates.h"
+
+namespace tavrin::feeds {
+
+struct AtomLink {
+  std::optional<std::string> href;
+  std::optional<std::string> type;
+};
+
+// What one Atom entry offers to the mapping. Values of text constructs and
+// of `content` are trimmed of white space: type text and html give their
+// character data (markup arrives unescaped once by the XML reading, child
+// elements are skipped), type xhtml gives the markup inside its wrapping div.
+struct AtomEntry {
+  std::string title;                   // empty when there is none
+  std::vector<AtomLink> links;         // in document order
+  std::optional<std::string> summary;  // absent when missing or empty
+  std::optional<std::string> content;  // absent when missing, empty or pointing elsewhere (src)
+  std::vector<std::optional<std::string>> author_names;  // one per author, in document order
+  DateTime updated;  // 1970-01-01T00:00:00+00:00 when missing or empty
+};
+
+// Reads an Atom 1.0 document (root `feed` in the Atom namespace) given as
+// UTF-8 text (any encoding declaration in it is ignored) and answers its
+// entries in document order. An entry's `updated` and `published` are read
+// leniently (see parse_feed_date). Fails, with a description, on malformed
+// XML, another root element, or an entry date that fits none of the forms.
+// Pure; safe on untrusted text.
+std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text);
+
+}  // namespace tavrin::feeds

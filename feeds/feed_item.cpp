@@ -1,0 +1,58 @@
+#include "feeds/feed_item.h"
+
+#include "feeds/uuid.h"
+
+namespace tavrin::feeds {
+namespace {
+
+bool looks_like_picture(std::string_view address) {
+  return address.find(".jpg") != std::string_view::npos ||
+         address.find(".png") != std::string_view::npos ||
+         address.find(".jpeg") != std::string_view::npos;
+}
+
+FeedItem new_record(std::string_view feed_id) {
+  FeedItem record;
+  record.id = new_uuid_v4();
+  record.feed_id = feed_id;
+  return record;
+}
+
+}  // namespace
+
+FeedItem map_rss_item(RssItem item, std::string_view feed_id) {
+  FeedItem record = new_record(feed_id);
+  record.title = item.title ? std::move(*item.title) : "Untitled";
+  record.link = std::move(item.link).value_or("");
+  record.description = std::move(item.description);
+  record.content = std::move(item.content_encoded);
+  record.author = std::move(item.author);
+  const auto date = item.pub_date ? parse_feed_date(*item.pub_date) : std::nullopt;
+  record.pub_date = date ? *date : now_utc();
+  record.pub_date_raw = std::move(item.pub_date);
+  if (item.enclosure_url && looks_like_picture(*item.enclosure_url)) {
+    record.thumbnail = std::move(item.enclosure_url);
+  }
+  return record;
+}
+
+FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id) {
+  FeedItem record = new_record(feed_id);
+  record.title = std::move(entry.title);
+  for (const AtomLink& link : entry.links) {
+    if (link.type && link.type->starts_with("image/")) {
+      record.thumbnail = link.href;
+      break;
+    }
+  }
+  if (!entry.links.empty()) record.link = std::move(entry.links.front().href).value_or("");
+  record.description = entry.summary ? std::move(entry.summary) : entry.content;
+  record.content = std::move(entry.content);
+  if (!entry.author_names.empty()) record.author = std::move(entry.author_names.front());
+  record.pub_date = entry.updated;
+  record.pub_date_raw.emplace();
+  append_rfc3339_local(*record.pub_date_raw, entry.updated);
+  return record;
+}
+
+}  // namespace tavrin::feeds

@@ -1,0 +1,167 @@
+#include "feeds/rss_reader.h"
+
+#include <array>
+
+#include "feeds/xml_parser.h"
+
+namespace tavrin::feeds {
+namespace {
+
+constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kContentNamespace = "http://purl.org/rss/1.0/modules/content/";
+
+// The namespaces RSS's own elements are found in: none (0.91, 0.92, 2.0),
+// RSS 1.0, RSS 0.90, and the two that some RSS 2.0 feeds declared.
+bool is_rss_namespace(std::string_view ns) {
+  static constexpr std::array<std::string_view, 4> kNamespaces = {
+      "http://purl.org/rss/1.0/", "http://my.netscape.com/rdf/simple/0.9/",
+      "http://backend.userland.com/rss2", "http://blogs.law.harvard.edu/tech/rss"};
+  if (ns.empty()) return true;
+  for (std::string_view known : kNamespaces) {
+    if (ns == known) return true;
+  }
+  return false;
+}
+
+bool is_rss_element(const XmlName& name, std::string_view local) {
+  return name.local == local && is_rss_namespace(name.ns);
+}
+
+class RssReader {
+ public:
+  RssReader() {
+    XML_Parser parser = parser_.get();
+    XML_SetUserData(parser, this);
+    XML_SetElementHandler(parser, &RssReader::on_start, &RssReader::on_end);
+    XML_SetCharacterDataHandler(parser, &RssReader::on_text);
+  }
+
+  std::expected<std::vector<RssItem>, std::string> read(std::string_view text) {
+    auto parsed = parser_.parse(text);
+    if (!failure_.empty()) return std::unexpected(failure_);
+    if (!parsed) return std::unexpected(parsed.error());
+    if (!channel_seen_) return std::unexpected(std::string("no channel element"));
+    items_.reserve(items_.size() + loose_items_.size());
+    for (RssItem& item : loose_items_) items_.push_back(std::move(item));
+    return std::move(items_);
+  }
+
+ private:
+  enum class Root { kRss, kRdf };
+
+  static void on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
+    static_cast<RssReader*>(self)->start(name, attributes);
+  }
+  static void on_end(void* self, const XML_Char*) { static_cast<RssReader*>(self)->end(); }
+  static void on_text(void* self, const XML_Char* text, int length) {
+    auto* reader = static_cast<RssReader*>(self);
+    if (reader->depth_ == reader->capture_depth_) reader->text_.append(text, length);
+  }
+
+  void start(const XML_Char* raw_name, const XML_Char** attributes) {
+    ++depth_;
+    // Inside a captured element, child elements and their text are skipped.
+    if (capture_depth_ != 0) return;
+    const XmlName name = split_name(raw_name);
+    if (depth_ == 1) {
+      if (is_rss_element(name, "rss")) {
+        root_ = Root::kRss;
+      } else if (name.ns == kRdfNamespace && name.local == "RDF") {
+        root_ = Root::kRdf;
+      } else {
+        fail("the root element is not rss or rdf:RDF");
+      }
+    } else if (depth_ == 2) {
+      if (!channel_seen_ && is_rss_element(name, "channel")) {
+        channel_seen_ = true;
+        in_channel_ = true;
+      } else if (root_ == Root::kRdf && is_rss_element(name, "item")) {
+        open_item(loose_items_);
+      }
+    } else if (depth_ == 3 && in_channel_ && is_rss_element(name, "item")) {
+      open_item(items_);
+    } else if (item_ != nullptr && depth_ == item_depth_ + 1) {
+      start_field(name, attributes);
+    }
+  }
+
+  void end() {
+    if (depth_ == capture_depth_) {
+      finish_capture();
+    } else if (item_ != nullptr && depth_ == item_depth_) {
+      item_ = nullptr;
+    } else if (in_channel_ && depth_ == 2) {
+      in_channel_ = false;
+    }
+    --depth_;
+  }
+
+  void open_item(std::vector<RssItem>& list) {
+    item_ = &list.emplace_back();
+    item_depth_ = depth_;
+  }
+
+  void start_field(const XmlName& name, const XML_Char** attributes) {
+    if (name.ns == kContentNamespace) {
+      if (name.local == "encoded") capture(item_->content_encoded);
+      return;
+    }
+    if (!is_rss_namespace(name.ns)) return;
+    if (name.local == "title") {
+      capture(item_->title);
+    } else if (name.local == "link") {
+      capture(item_->link);
+    } else if (name.local == "description") {
+      capture(item_->description);
+    } else if (name.local == "author") {
+      capture(item_->author);
+    } else if (name.local == "pubDate") {
+      capture(item_->pub_date);
+    } else if (name.local == "enclosure" && !item_->enclosure_url) {
+      for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
+        if (std::string_view(a[0]) == "url") item_->enclosure_url.emplace(a[1]);
+      }
+    }
+  }
+
+  void capture(std::optional<std::string>& target) {
+    if (target) return;  // the first one with text counts
+    target_ = &target;
+    capture_depth_ = depth_;
+    text_.clear();
+  }
+
+  void finish_capture() {
+    trim_xml_space(text_);
+    if (!text_.empty()) *target_ = text_;
+    capture_depth_ = 0;
+    target_ = nullptr;
+  }
+
+  void fail(const char* why) {
+    failure_ = why;
+    XML_StopParser(parser_.get(), XML_FALSE);
+  }
+
+  XmlParser parser_;
+  std::string failure_;  // set when the document is not RSS although well-formed so far
+  Root root_ = Root::kRss;
+  bool channel_seen_ = false;
+  bool in_channel_ = false;           // inside the first channel
+  int depth_ = 0;                     // of the innermost open element; the root is 1
+  std::vector<RssItem> items_;        // the channel's own
+  std::vector<RssItem> loose_items_;  // beside the channel (RSS 1.0)
+  RssItem* item_ = nullptr;           // the open item, or none
+  int item_depth_ = 0;
+  std::optional<std::string>* target_ = nullptr;  // the field being captured
+  int capture_depth_ = 0;                         // depth of the captured element; 0 when none
+  std::string text_;                              // its text so far
+};
+
+}  // namespace
+
+std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text) {
+  return RssReader().read(text);
+}
+
+}  // namespace tavrin::feeds
