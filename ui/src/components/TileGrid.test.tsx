@@ -1,0 +1,142 @@
+import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { Feed, Tile } from "../model/appData";
+import TileGrid from "./TileGrid";
+
+const invoke = vi.hoisted(() => vi.fn());
+vi.mock("../host", () => ({ invoke }));
+
+// jsdom lays nothing out: give the grid a measured width (1300 px: six
+// columns of 205 px) and cells an offset parent so drags can be computed.
+const GRID_WIDTH = 1300;
+const COLUMN_STEP = 215;
+
+const feeds: Feed[] = ["a", "b"].map((id) => ({ id, title: `Feed ${id}`, url: `https://${id}.test/rss` }));
+
+function tile(id: string, feedId: string, x: number, y: number): Tile {
+  return { id, type: "rss", feedId, layout: { x, y, w: 2, h: 2 }, style: {}, displayMode: "compact" };
+}
+
+const tiles = [tile("tile-a", "a", 0, 0), tile("tile-b", "b", 2, 0), tile("tile-x", "missing", 4, 0)];
+
+function showGrid(list: Tile[] = tiles) {
+  const onUpdateTiles = vi.fn();
+  const view = render(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={onUpdateTiles} />);
+  return { ...view, onUpdateTiles };
+}
+
+function header(title: string): HTMLElement {
+  return Array.from(document.querySelectorAll<HTMLElement>(".tile-header")).find(
+    (element) => element.textContent === title,
+  )!;
+}
+
+/** Presses on an element, moves the pointer by dx, dy in steps and releases. */
+function drag(element: HTMLElement, dx: number, dy: number) {
+  fireEvent.mouseDown(element, { button: 0, clientX: 50, clientY: 20 });
+  for (const step of [0.25, 0.5, 1]) {
+    fireEvent.mouseMove(document, { clientX: 50 + dx * step, clientY: 20 + dy * step });
+  }
+  fireEvent.mouseUp(document, { clientX: 50 + dx, clientY: 20 + dy });
+}
+
+const fetchesOf = (feedId: string) =>
+  invoke.mock.calls.filter(([command, args]) => command === "fetch_rss_feed" && args.feedId === feedId);
+
+beforeEach(() => {
+  invoke.mockReset();
+  invoke.mockReturnValue(new Promise(() => {}));
+  const measure = window.getComputedStyle.bind(window);
+  vi.spyOn(window, "getComputedStyle").mockImplementation((element, pseudo) => {
+    const style = measure(element, pseudo);
+    if (!element.classList.contains("tile-grid")) return style;
+    return new Proxy(style, {
+      get: (target, key) => (key === "width" ? `${GRID_WIDTH}px` : Reflect.get(target, key)),
+    });
+  });
+  vi.spyOn(HTMLElement.prototype, "offsetParent", "get").mockImplementation(function (this: HTMLElement) {
+    return this.parentElement;
+  });
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  window.innerWidth = 1024;
+});
+
+describe("cells", () => {
+  it("gives a cell to each tile whose feed exists, in list order", () => {
+    const { container } = showGrid();
+    const cells = container.querySelectorAll(".layout > .grid-item");
+    expect(Array.from(cells, (cell) => cell.querySelector("h3")!.textContent)).toEqual(["Feed a", "Feed b"]);
+  });
+});
+
+describe("write-back", () => {
+  it("writes every shown tile's position once a drag by the header ends", () => {
+    const { onUpdateTiles } = showGrid();
+    drag(header("Feed a"), 2 * COLUMN_STEP, 0);
+
+    expect(onUpdateTiles).toHaveBeenCalledOnce();
+    const [written] = onUpdateTiles.mock.calls[0] as [Tile[]];
+    expect(written.map((t) => [t.id, t.layout])).toEqual([
+      ["tile-a", { x: 2, y: 0, w: 2, h: 2 }],
+      ["tile-b", { x: 2, y: 2, w: 2, h: 2 }],
+      ["tile-x", { x: 4, y: 0, w: 2, h: 2 }],
+    ]);
+    expect(written[2]).toBe(tiles[2]);
+  });
+
+  it("writes the new size once a resize from the corner ends, pushing tiles below aside", () => {
+    const { onUpdateTiles, container } = showGrid([tiles[0], tile("tile-b", "b", 0, 2)]);
+    drag(container.querySelector<HTMLElement>(".react-resizable-handle")!, COLUMN_STEP, 160);
+    expect(onUpdateTiles).toHaveBeenCalledOnce();
+    const [written] = onUpdateTiles.mock.calls[0] as [Tile[]];
+    expect(written.map((t) => t.layout)).toEqual([
+      { x: 0, y: 0, w: 3, h: 3 },
+      { x: 0, y: 3, w: 2, h: 2 },
+    ]);
+  });
+
+  it.each([
+    ["a press without moving", 0],
+    ["a move below the drag threshold", 2],
+  ])("ignores %s on the header", (_, distance) => {
+    const { onUpdateTiles } = showGrid();
+    drag(header("Feed a"), distance, 0);
+    expect(onUpdateTiles).not.toHaveBeenCalled();
+  });
+
+  it("starts no drag outside the header", () => {
+    const { onUpdateTiles } = showGrid();
+    drag(document.querySelector<HTMLElement>(".tile-content")!, 2 * COLUMN_STEP, 0);
+    expect(onUpdateTiles).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    [768, false],
+    [769, true],
+  ])("in a window %i px wide, dragging is enabled: %s", (width, enabled) => {
+    window.innerWidth = width;
+    const { onUpdateTiles, container } = showGrid();
+    drag(header("Feed a"), 2 * COLUMN_STEP, 0);
+    expect(onUpdateTiles).toHaveBeenCalledTimes(enabled ? 1 : 0);
+    const cell = container.querySelector(".grid-item")!;
+    expect(cell.classList.contains("react-resizable-hide")).toBe(!enabled);
+  });
+});
+
+describe("re-creation", () => {
+  it("rebuilds every tile when the tile count changes, not when positions do", () => {
+    const { rerender } = showGrid();
+    const renderWith = (list: Tile[]) =>
+      rerender(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />);
+    expect(fetchesOf("a")).toHaveLength(1);
+
+    act(() => renderWith([tile("tile-a", "a", 4, 0), tiles[1], tiles[2]]));
+    expect(fetchesOf("a")).toHaveLength(1);
+
+    act(() => renderWith([...tiles, tile("tile-new", "b", 0, 0)]));
+    expect(fetchesOf("a")).toHaveLength(2);
+  });
+});
