@@ -10,7 +10,8 @@
 namespace tavrin::host {
 
 // The command dispatcher: the shell's single handler for page calls.
-// Keeps no state between calls; `platform` must outlive it.
+// Keeps no state between calls; `platform` must outlive it and every task it
+// has started (in the app both live until the process ends).
 class Bridge {
  public:
   explicit Bridge(const Platform& platform) : platform_(platform) {}

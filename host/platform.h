@@ -21,12 +21,14 @@ class Platform {
   virtual std::expected<std::filesystem::path, std::string> app_data_dir() const = 0;
 
   // Where the web view keeps its own profile (local storage, caches): a folder
-  // beside the app data folder, never inside it.
+  // of its own outside the app data folder, so that a page load on a fresh
+  // profile creates nothing in the app data folder. Not created here.
   virtual std::expected<std::filesystem::path, std::string> web_profile_dir() const = 0;
 
   // Hands an already-accepted link to the desktop's default handler and
   // returns once the OS has taken it. Error: the OS's description.
-  virtual std::expected<void, std::string> open_with_default_handler(const std::string& link) const = 0;
+  virtual std::expected<void, std::string> open_with_default_handler(
+      const std::string& link) const = 0;
 };
 
 // The platform of the OS this binary was built for.
