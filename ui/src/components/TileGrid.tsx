@@ -32,28 +32,32 @@ export interface TileGridProps {
 const SPACING = [MARGIN, MARGIN] as const;
 const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 
-/** One cell per tile whose feed or watch exists, in tile list order. */
+/** What a tile shows, or nothing when its feed or watch no longer exists. */
+function tileContent(tile: Tile, feeds: Map<string, Feed>, watches: Map<string, Watch>) {
+  if (tile.type === "market") {
+    const watch = watches.get(tile.watchId ?? "");
+    return watch ? <MarketTile watch={watch} /> : null;
+  }
+  const feed = feeds.get(tile.feedId ?? "");
+  return feed ? <FeedTile tile={tile} feed={feed} /> : null;
+}
+
+/** One cell per tile that has something to show, in tile list order. */
 function cellsFor(tiles: Tile[], feeds: Feed[], watches: Watch[]): ReactElement[] {
   const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
   const watchById = new Map(watches.map((watch) => [watch.id, watch]));
   const cells: ReactElement[] = [];
   for (const tile of tiles) {
-    const content =
-      tile.type === "market"
-        ? withRecord(watchById.get(tile.watchId ?? ""), (watch) => <MarketTile watch={watch} />)
-        : withRecord(feedById.get(tile.feedId ?? ""), (feed) => <FeedTile tile={tile} feed={feed} />);
-    if (!content) continue;
-    cells.push(
-      <div key={tile.id} className="grid-item">
-        <ErrorBoundary>{content}</ErrorBoundary>
-      </div>,
-    );
+    const content = tileContent(tile, feedById, watchById);
+    if (content) {
+      cells.push(
+        <div key={tile.id} className="grid-item">
+          <ErrorBoundary>{content}</ErrorBoundary>
+        </div>,
+      );
+    }
   }
   return cells;
-}
-
-function withRecord<T>(record: T | undefined, render: (record: T) => ReactElement) {
-  return record === undefined ? null : render(record);
 }
 
 /**
