@@ -1,0 +1,42 @@
+#include "host/page_calls.h"
+
+namespace tavrin::host {
+
+// Defined non-writable so page code cannot swap the door for its own.
+const std::string_view page_bridge_script = R"js(
+(() => {
+  const port = window.webkit.messageHandlers.tavrin;
+  const invoke = (command, args) =>
+    port.postMessage({ command, args: args ?? null }).then((answer) => {
+      if (Object.prototype.hasOwnProperty.call(answer, "error")) throw answer.error;
+      return answer.ok;
+    });
+  Object.defineProperty(window, "__TAVRIN__", {
+    value: Object.freeze({ invoke }),
+    writable: false,
+    configurable: false,
+  });
+})();
+)js";
+
+std::expected<PageCall, std::string> read_page_call(std::string_view envelope) {
+  nlohmann::json call = nlohmann::json::parse(envelope, nullptr, false);
+  if (!call.is_object() || !call.contains("command") || !call["command"].is_string()) {
+    return std::unexpected(std::string("invalid host call: a command name is required"));
+  }
+  PageCall page_call{call["command"].get<std::string>(), nullptr};
+  if (auto args = call.find("args"); args != call.end()) page_call.args = std::move(*args);
+  return page_call;
+}
+
+std::string page_answer(const CommandResult& result) {
+  if (result.has_value()) return R"({"ok":)" + *result + "}";
+  return nlohmann::json{{"error", result.error()}}.dump(-1, ' ', false,
+                                                        nlohmann::json::error_handler_t::replace);
+}
+
+std::string command_not_found(std::string_view command) {
+  return "command " + std::string(command) + " not found";
+}
+
+}  // namespace tavrin::host
