@@ -97,8 +97,16 @@ describe("MarketTile", () => {
   });
 
   it.each([
-    ["the host's error string as it comes", "Failed to fetch quote for X: timeout", "Failed to fetch quote for X: timeout"],
-    ["the bridge's own message", new Error("Host bridge is not available"), "Host bridge is not available"],
+    [
+      "the host's error string as it comes",
+      "Failed to fetch quote for X: timeout",
+      "Failed to fetch quote for X: timeout",
+    ],
+    [
+      "the bridge's own message",
+      new Error("Host bridge is not available"),
+      "Host bridge is not available",
+    ],
     ["a fallback for an empty error string", "", "Failed to fetch market data"],
   ])("shows %s", async (_, failure, shown) => {
     fetchQuotes.mockRejectedValueOnce(failure);
@@ -109,7 +117,7 @@ describe("MarketTile", () => {
     expect(logged).toHaveBeenCalledWith("Error fetching market data:", failure);
   });
 
-  it("keeps the table while refreshing, hides it behind a failure, shows it again on success", async () => {
+  it("keeps the table while refreshing and hides it behind a failure until a success", async () => {
     fetchQuotes.mockResolvedValueOnce(quotes);
     render(<MarketTile watch={watch} />);
     await screen.findByText("MSFT");
@@ -135,17 +143,17 @@ describe("MarketTile", () => {
     [0, 5],
     [undefined, 5],
     [1, 1],
-  ])("with a refresh interval of %s refreshes every %i minutes", async (interval, minutes) => {
+  ])("with a refresh interval of %s refreshes every %i minutes", async (interval, every) => {
     vi.useFakeTimers();
     fetchQuotes.mockResolvedValue(quotes);
     render(<MarketTile watch={{ ...watch, refreshInterval: interval }} />);
     expect(fetchQuotes).toHaveBeenCalledTimes(1);
 
-    await act(async () => vi.advanceTimersByTime(minutes * 60_000 - 1));
+    await act(async () => vi.advanceTimersByTime(every * 60_000 - 1));
     expect(fetchQuotes).toHaveBeenCalledTimes(1);
     await act(async () => vi.advanceTimersByTime(1));
     expect(fetchQuotes).toHaveBeenCalledTimes(2);
-    await act(async () => vi.advanceTimersByTime(minutes * 60_000));
+    await act(async () => vi.advanceTimersByTime(every * 60_000));
     expect(fetchQuotes).toHaveBeenCalledTimes(3);
   });
 
