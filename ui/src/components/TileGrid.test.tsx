@@ -98,13 +98,12 @@ describe("write-back", () => {
     ]);
   });
 
-  it.each([
-    ["a press without moving", 0],
-    ["a move below the drag threshold", 2],
-  ])("ignores %s on the header", (_, distance) => {
+  it("writes the unchanged positions back after a press and release on the header", () => {
     const { onUpdateTiles } = showGrid();
-    drag(header("Feed a"), distance, 0);
-    expect(onUpdateTiles).not.toHaveBeenCalled();
+    drag(header("Feed a"), 0, 0);
+    expect(onUpdateTiles).toHaveBeenCalledOnce();
+    const [written] = onUpdateTiles.mock.calls[0] as [Tile[]];
+    expect(written.map((t) => t.layout)).toEqual(tiles.map((t) => t.layout));
   });
 
   it("starts no drag outside the header", () => {

@@ -74,8 +74,10 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   const cells = useMemo(() => cellsFor(tiles, feeds, watches), [tiles, feeds, watches]);
   const breakpoint = breakpointForWidth(width);
 
+  // No movement threshold: a press and release on a header (a click on the
+  // refresh button, say) ends a drag too and stores the positions as shown.
   const dragConfig = useMemo(
-    () => ({ enabled: !narrow, handle: ".tile-header", threshold: 3 }),
+    () => ({ enabled: !narrow, handle: ".tile-header", threshold: 0 }),
     [narrow],
   );
   const resizeConfig = useMemo(() => ({ enabled: !narrow, handles: RESIZE_HANDLES }), [narrow]);
