@@ -15,8 +15,11 @@ namespace tavrin::net {
 struct HttpClientOptions {
   // Headers sent with every request, in this order, exactly as given.
   std::vector<std::pair<std::string, std::string>> headers;
-  // Redirect responses followed automatically; one more is a failure.
-  // 0 means redirects are not followed (the redirect response is the answer).
+  // Redirect responses (301, 302, 303, 307, 308 with a usable Location)
+  // followed automatically; one more is a failure. Each followed hop carries a
+  // Referer (none from https to http) and drops Authorization when host or
+  // port change. 0 means redirects are not followed (the redirect response is
+  // the answer).
   int max_redirects = 0;
   // Offer only HTTP/1.1 (also the only protocol offered by ALPN).
   bool http1_only = false;
@@ -27,6 +30,8 @@ struct HttpClientOptions {
 
 // One GET request.
 struct HttpRequest {
+  // An absolute http or https address, read as browsers read one (net/url.h);
+  // user information in it is sent as Basic authorization, never in the target.
   std::string url;
   // Overall limit, from the start of connecting until the last body byte.
   // Zero means no limit.
@@ -48,20 +53,24 @@ struct HttpError {
   };
   Phase phase;
   bool timed_out = false;
-  // What failed, the address concerned and the underlying cause.
+  // What failed, the address concerned (without user information) and the
+  // underlying cause, with no prefix of the caller's; e.g. "error sending
+  // request for url (http://host/feed): Operation timed out after ...".
   std::string description;
 };
 
 using HttpResult = std::expected<HttpResponse, HttpError>;
 
 // An HTTP(S) client over the process's network loop. A client owns its own
-// connection pool: requests of one client may reuse its connections, and
-// nothing is shared with any other client; destroying the client closes them.
-// Certificates are verified against the built-in roots unless options.ca_pem.
-// Proxies come from the usual environment variables.
+// connection pool (connections, resolved names, TLS sessions): requests of one
+// client may reuse its connections, and nothing is shared with any other
+// client. Certificates are verified against the built-in roots unless
+// options.ca_pem. Proxies come from the usual environment variables (curl's
+// rules). No cookies are kept and no compression is asked for or undone.
 //
-// Thread-safe; may be destroyed while requests are in flight (their callbacks
-// still run, with whatever result the abandoned transfer reached).
+// Thread-safe. It may be destroyed while requests are in flight: they run on
+// to their answer (bounded by their deadlines) and their callbacks still run;
+// the client's connections close once the last of them has finished.
 class HttpClient {
  public:
   // Fails with a description when the client cannot be set up.

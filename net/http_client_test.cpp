@@ -1,0 +1,382 @@
+#include "net/http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+
+#include "net/testing/loopback_server.h"
+#include "net/testing/raw_server.h"
+
+namespace tavrin::net {
+namespace {
+
+using namespace std::chrono_literals;
+using loopback::fetch;
+using loopback::LoopbackServer;
+using loopback::RawServer;
+
+HttpClientOptions feed_options() {
+  HttpClientOptions options;
+  options.headers = {{"User-Agent", "TestAgent/1.0"}, {"Accept", "*/*"}};
+  options.max_redirects = 9;
+  return options;
+}
+
+std::shared_ptr<HttpClient> make_client(HttpClientOptions options = feed_options()) {
+  auto client = HttpClient::create(std::move(options));
+  if (!client) throw std::runtime_error(client.error());
+  return *client;
+}
+
+HttpResult get(std::string url, std::chrono::milliseconds deadline = 10s) {
+  return fetch(*make_client(), {std::move(url), deadline});
+}
+
+// What a handler saw of one request.
+struct Seen {
+  std::string referer;
+  std::string authorization;
+  std::string accept_encoding;
+  int remote_port = 0;
+};
+
+// Records what handlers saw, and lets stalled handlers go when the test ends.
+class Recorder {
+ public:
+  void record(const httplib::Request& request) {
+    std::lock_guard lock(mutex_);
+    seen_.push_back({request.get_header_value("Referer"), request.get_header_value("Authorization"),
+                     request.get_header_value("Accept-Encoding"), request.remote_port});
+  }
+  std::vector<Seen> seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  // Blocks a handler until the test ends (at most 5 s).
+  void stall() {
+    std::unique_lock lock(mutex_);
+    released_.wait_for(lock, 5s, [this] { return released_flag_; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_flag_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool released_flag_ = false;
+  std::vector<Seen> seen_;
+};
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    httplib::Server& s = server_.server();
+    s.Get(R"(/hop/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      const int left = std::stoi(request.matches[1]);
+      if (left == 0) {
+        response.set_content("end", "text/plain");
+      } else {
+        response.set_redirect("/hop/" + std::to_string(left - 1), 302);
+      }
+    });
+    s.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+      response.status = std::stoi(request.matches[1]);
+      response.set_header("Location",
+                          request.has_param("to") ? request.get_param_value("to") : "/landing");
+      response.set_content("redirect body", "text/plain");
+    });
+    s.Get("/landing", [this](const httplib::Request& request, httplib::Response& response) {
+      recorder_.record(request);
+      response.set_content("landed", "text/plain");
+    });
+    s.Get("/stall-head", [this](const httplib::Request&, httplib::Response& response) {
+      recorder_.stall();
+      response.set_content("late", "text/plain");
+    });
+    s.Get("/stall-body", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("application/rss+xml",
+                                            [this](size_t offset, httplib::DataSink& sink) {
+                                              if (offset == 0) return sink.write("<rss>", 5);
+                                              recorder_.stall();
+                                              sink.done();
+                                              return true;
+                                            });
+    });
+    server_.start();
+  }
+
+  void TearDown() override { recorder_.release(); }
+
+  LoopbackServer server_;
+  Recorder recorder_;
+};
+
+TEST_F(HttpClientTest, FollowsNineRedirectsAndFailsOnTheTenth) {
+  HttpResult nine = get(server_.url("/hop/9"));
+  ASSERT_TRUE(nine.has_value()) << nine.error().description;
+  EXPECT_EQ(nine->status, 200);
+  EXPECT_EQ(nine->body, "end");
+
+  HttpResult ten = get(server_.url("/hop/10"));
+  ASSERT_FALSE(ten.has_value());
+  EXPECT_EQ(ten.error().phase, HttpError::Phase::kRequest);
+  EXPECT_FALSE(ten.error().timed_out);
+  EXPECT_EQ(ten.error().description, "error following redirect for url (" + server_.url("/hop/1") +
+                                         "): too many redirects (9 followed)");
+}
+
+TEST_F(HttpClientTest, FollowsOnlyRedirectsWithAUsableLocation) {
+  struct Case {
+    std::string path;
+    long status;  // of the answer
+    HttpClientOptions options = feed_options();
+  };
+  HttpClientOptions no_redirects = feed_options();
+  no_redirects.max_redirects = 0;
+  const Case cases[] = {
+      {"/status/301", 200},
+      {"/status/302", 200},
+      {"/status/303", 200},
+      {"/status/307", 200},
+      {"/status/308", 200},
+      {"/status/300", 300},
+      {"/status/304", 304},
+      {"/status/302?to=http%3A%2F%2F%5Bbad", 302},  // Location does not parse
+      {"/status/302?to=ftp%3A%2F%2Fh%2F", 302},     // nor name http(s)
+      {"/status/302", 302, no_redirects},
+  };
+  for (const Case& c : cases) {
+    HttpResult result = fetch(*make_client(c.options), {server_.url(c.path), 10s});
+    ASSERT_TRUE(result.has_value()) << c.path << ": " << result.error().description;
+    EXPECT_EQ(result->status, c.status) << c.path;
+    EXPECT_EQ(result->body, c.status == 200   ? "landed"
+                            : c.status == 304 ? ""
+                                              : "redirect body")
+        << c.path;
+  }
+}
+
+TEST_F(HttpClientTest, RedirectCarriesRefererAndKeepsAuthorizationOnlyOnTheSameHostAndPort) {
+  LoopbackServer other;
+  other.server().Get("/landing", [this](const httplib::Request& request, httplib::Response& r) {
+    recorder_.record(request);
+    r.set_content("landed", "text/plain");
+  });
+  other.start();
+  const std::string same_port = ":" + std::to_string(server_.port());
+  struct Case {
+    std::string location;
+    bool keeps_authorization;
+  };
+  const Case cases[] = {
+      {"/landing", true},
+      {"http://127.0.0.1" + same_port + "/landing", true},
+      {"http://localhost" + same_port + "/landing", false},  // another host
+      {other.url("/landing"), false},                        // another port
+  };
+  for (const Case& c : cases) {
+    const std::string start = "/status/302?to=" + httplib::detail::encode_query_param(c.location);
+    const std::string with_user = "http://user:p%40ss@127.0.0.1" + same_port + start + "#frag";
+    HttpResult result = get(with_user);
+    ASSERT_TRUE(result.has_value()) << c.location << ": " << result.error().description;
+    ASSERT_EQ(result->body, "landed");
+    const Seen seen = recorder_.seen().back();
+    // (The test server percent-decodes header values.)
+    EXPECT_EQ(seen.referer, httplib::detail::decode_url(server_.url(start), false)) << c.location;
+    EXPECT_EQ(seen.authorization, c.keeps_authorization ? "Basic dXNlcjpwQHNz" : "") << c.location;
+  }
+}
+
+TEST(HttpClient, SendsTheGivenHeadersAndCredentialsButNothingOfCurlsOwn) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  HttpResult result = get("http://user:p%40ss@" + host + "/feed?x=1#frag");
+  ASSERT_TRUE(result.has_value()) << result.error().description;
+  EXPECT_EQ(result->body, "ok");
+  EXPECT_EQ(server.request(), "GET /feed?x=1 HTTP/1.1\r\nHost: " + host +
+                                  "\r\nUser-Agent: TestAgent/1.0\r\nAccept: */*\r\n"
+                                  "Authorization: Basic dXNlcjpwQHNz\r\n\r\n");
+
+  RawServer bare("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+  HttpClientOptions options;
+  options.headers = {{"User-Agent", "Bare"}, {"X-Empty", ""}};
+  ASSERT_TRUE(fetch(*make_client(options), {"http://127.0.0.1:" + std::to_string(bare.port())}));
+  EXPECT_EQ(bare.request(), "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(bare.port()) +
+                                "\r\nUser-Agent: Bare\r\nX-Empty:\r\n\r\n");
+}
+
+TEST(HttpClient, GoesThroughTheProxyNamedInTheEnvironment) {
+  RawServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nproxied");
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+  HttpResult result = get("http://feeds.example.invalid/rss");
+  ::unsetenv("http_proxy");
+  ASSERT_TRUE(result.has_value()) << result.error().description;
+  EXPECT_EQ(result->body, "proxied");
+  const std::string request = proxy.request();
+  EXPECT_TRUE(request.starts_with("GET http://feeds.example.invalid/rss HTTP/1.1\r\n")) << request;
+  EXPECT_EQ(request.find("Proxy-Connection"), std::string::npos) << request;
+}
+
+TEST_F(HttpClientTest, DeadlineBeforeTheHeadFailsTheRequestAndDuringTheBodyFailsTheBody) {
+  HttpResult head = get(server_.url("/stall-head"), 300ms);
+  ASSERT_FALSE(head.has_value());
+  EXPECT_EQ(head.error().phase, HttpError::Phase::kRequest);
+  EXPECT_TRUE(head.error().timed_out);
+  EXPECT_TRUE(head.error().description.starts_with("error sending request for url (" +
+                                                   server_.url("/stall-head") + "): "))
+      << head.error().description;
+
+  HttpResult body = get(server_.url("/stall-body"), 300ms);
+  ASSERT_FALSE(body.has_value());
+  EXPECT_EQ(body.error().phase, HttpError::Phase::kBody);
+  EXPECT_TRUE(body.error().timed_out);
+  EXPECT_TRUE(body.error().description.starts_with("error reading response body for url (" +
+                                                   server_.url("/stall-body") + "): "))
+      << body.error().description;
+}
+
+TEST(HttpClient, HandsOverStatusAndBodyAsReceived) {
+  // gzip of "hello", sent without being asked for: it must stay compressed.
+  const std::string gzip(
+      "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03\xcb\x48\xcd\xc9\xc9\x07\x00"
+      "\x86\xa6\x10\x36\x05\x00\x00\x00",
+      25);
+  Recorder recorder;
+  LoopbackServer server;
+  server.server().Get("/gzip", [&](const httplib::Request& request, httplib::Response& r) {
+    recorder.record(request);
+    r.set_header("Content-Encoding", "gzip");
+    r.set_content(gzip, "application/rss+xml; charset=utf-8");
+  });
+  server.server().Get("/missing", [](const httplib::Request&, httplib::Response& r) {
+    r.status = 404;
+    r.set_content("<html>not here</html>", "text/html");
+  });
+  server.server().Get("/broken", [](const httplib::Request&, httplib::Response& r) {
+    r.status = 500;
+    r.set_content("<rss/>", "");
+  });
+  server.start();
+
+  HttpResult compressed = get(server.url("/gzip"));
+  ASSERT_TRUE(compressed.has_value()) << compressed.error().description;
+  EXPECT_EQ(compressed->body, gzip);
+  EXPECT_EQ(compressed->content_type, "application/rss+xml; charset=utf-8");
+  EXPECT_EQ(recorder.seen().back().accept_encoding, "");
+
+  HttpResult missing = get(server.url("/missing"));
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, "<html>not here</html>");
+
+  HttpResult broken = get(server.url("/broken"));
+  ASSERT_TRUE(broken.has_value());
+  EXPECT_EQ(broken->status, 500);
+  EXPECT_EQ(broken->body, "<rss/>");
+}
+
+TEST(HttpClient, FailsBeforeAnyResponseWithADescription) {
+  // A port nobody listens on: bound, then closed again.
+  int closed_port = 0;
+  {
+    RawServer gone("");
+    closed_port = gone.port();
+  }
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed_port) + "/";
+  const std::pair<std::string, std::string> cases[] = {
+      {"example.com/feed",
+       "error building request for url (example.com/feed): relative URL without a base"},
+      {"ftp://127.0.0.1/feed",
+       "error building request for url (ftp://127.0.0.1/feed): URL scheme is not allowed"},
+      {"http://", "error building request for url (http://): empty host"},
+      {refused, "error sending request for url (" + refused + "): "},
+  };
+  for (const auto& [url, description] : cases) {
+    HttpResult result = get(url);
+    ASSERT_FALSE(result.has_value()) << url;
+    EXPECT_EQ(result.error().phase, HttpError::Phase::kRequest) << url;
+    EXPECT_FALSE(result.error().timed_out) << url;
+    EXPECT_TRUE(result.error().description.starts_with(description)) << result.error().description;
+  }
+}
+
+TEST(HttpClient, RunsManyRequestsAtOnce) {
+  // Every handler waits until all requests have arrived, so the answers are
+  // "together" only if the client really has them all in flight at once.
+  constexpr int kRequests = 200;
+  std::mutex mutex;
+  std::condition_variable all_arrived;
+  int arrived = 0;
+  LoopbackServer server;
+  server.server().new_task_queue = [] { return new httplib::ThreadPool(kRequests + 8); };
+  server.server().Get("/together", [&](const httplib::Request&, httplib::Response& response) {
+    std::unique_lock lock(mutex);
+    ++arrived;
+    all_arrived.notify_all();
+    const bool together = all_arrived.wait_for(lock, 10s, [&] { return arrived >= kRequests; });
+    response.set_content(together ? "together" : "alone", "text/plain");
+  });
+  server.start();
+
+  std::vector<std::future<HttpResult>> answers;
+  for (int i = 0; i < kRequests; ++i) {
+    auto answer = std::make_shared<std::promise<HttpResult>>();
+    answers.push_back(answer->get_future());
+    make_client()->get({server.url("/together"), 20s},
+                       [answer](HttpResult result) { answer->set_value(std::move(result)); });
+  }
+  for (auto& answer : answers) {
+    HttpResult result = answer.get();
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+    EXPECT_EQ(result->body, "together");
+  }
+}
+
+TEST_F(HttpClientTest, ReusesConnectionsWithinAClientButNeverAcrossClients) {
+  std::shared_ptr<HttpClient> first = make_client();
+  ASSERT_TRUE(fetch(*first, {server_.url("/landing")}));
+  ASSERT_TRUE(fetch(*first, {server_.url("/landing")}));
+  ASSERT_TRUE(fetch(*make_client(), {server_.url("/landing")}));
+  const std::vector<Seen> seen = recorder_.seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].remote_port, seen[1].remote_port);
+  EXPECT_NE(seen[0].remote_port, seen[2].remote_port);
+}
+
+TEST(HttpClient, ClosesItsConnectionsWhenDestroyed) {
+  RawServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+  std::shared_ptr<HttpClient> client = make_client();
+  ASSERT_TRUE(fetch(*client, {"http://127.0.0.1:" + std::to_string(server.port()) + "/"}));
+  client.reset();
+  EXPECT_TRUE(server.closed_within(5s));
+}
+
+TEST_F(HttpClientTest, RequestsInFlightOutliveTheirClient) {
+  auto answer = std::make_shared<std::promise<HttpResult>>();
+  std::future<HttpResult> result = answer->get_future();
+  make_client()->get({server_.url("/hop/3"), 10s},
+                     [answer](HttpResult r) { answer->set_value(std::move(r)); });
+  ASSERT_EQ(result.wait_for(10s), std::future_status::ready);
+  HttpResult answered = result.get();
+  ASSERT_TRUE(answered.has_value()) << answered.error().description;
+  EXPECT_EQ(answered->body, "end");
+}
+
+TEST(HttpClient, RejectsHeadersThatCouldSplitTheRequest) {
+  HttpClientOptions options;
+  options.headers = {{"User-Agent", "a\r\nX-Injected: 1"}};
+  EXPECT_FALSE(HttpClient::create(options).has_value());
+  options.headers = {{"Bad Name", "x"}};
+  EXPECT_FALSE(HttpClient::create(options).has_value());
+}
+
+}  // namespace
+}  // namespace tavrin::net

@@ -1,0 +1,289 @@
+#include "net/http_transfer.h"
+
+#include <algorithm>
+
+#include "net/ca_bundle.h"
+#include "net/redirect_rules.h"
+#include "net/runtime.h"
+
+namespace tavrin::net {
+namespace {
+
+// Memory set aside up front for a body of announced length; a larger body
+// still arrives whole, growing as it comes.
+constexpr curl_off_t kMaxBodyReserve = 64 << 20;
+
+bool iequals(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+std::string_view trim(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The code of a status line such as "HTTP/1.1 200 OK" or "HTTP/2 404".
+long status_code(std::string_view line) {
+  const size_t space = line.find(' ');
+  if (space == std::string_view::npos || line.size() < space + 4) return 0;
+  long code = 0;
+  for (char c : line.substr(space + 1, 3)) {
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
+curl_slist* append(curl_slist* list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list, line.c_str());
+  if (!grown) throw std::bad_alloc();
+  return grown;
+}
+
+// "Name: value" as curl takes it; "Name;" sends a header with an empty value.
+std::string header_line(std::string_view name, std::string_view value) {
+  return value.empty() ? std::string(name) + ";" : std::string(name) + ": " + std::string(value);
+}
+
+}  // namespace
+
+ClientContext::~ClientContext() {
+  // Transfers that used the share are gone (each held this context); closing
+  // its cached connections is the loop's business.
+  if (NetworkLoop* loop = NetworkLoop::instance()) {
+    loop->post([share = share_] { curl_share_cleanup(share); });
+  }
+}
+
+const std::string& ClientContext::ca_pem() const {
+  return options_.ca_pem ? *options_.ca_pem : builtin_ca_pem();
+}
+
+void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
+                          std::optional<Clock::time_point> deadline, Done done) {
+  CURL* easy = curl_easy_init();
+  if (!easy) {
+    runtime().spawn([done = std::move(done), url = url.without_user_info()] {
+      done(
+          std::unexpected(HttpError{HttpError::Phase::kRequest, false,
+                                    "error sending request for url (" + url + "): out of memory"}));
+    });
+    return;
+  }
+  std::unique_ptr<HttpTransfer> transfer(
+      new HttpTransfer(std::move(client), easy, std::move(url), deadline, std::move(done)));
+  transfer->apply_client_settings();
+  if (std::optional<HttpError> error = transfer->prepare_hop()) {
+    transfer->deliver(std::unexpected(std::move(*error)));
+    return;
+  }
+  NetworkLoop::instance()->start(std::move(transfer));
+}
+
+HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* easy, Url url,
+                           std::optional<Clock::time_point> deadline, Done done)
+    : client_(std::move(client)),
+      easy_(easy),
+      deadline_(deadline),
+      done_(std::move(done)),
+      url_(std::move(url)),
+      authorization_(basic_authorization(url_)) {
+  // An Authorization among the client's headers follows the same rules as
+  // credentials taken from the address.
+  for (const auto& [name, value] : client_->options().headers) {
+    if (!authorization_ && iequals(name, "Authorization")) authorization_ = value;
+  }
+}
+
+HttpTransfer::~HttpTransfer() {
+  curl_easy_cleanup(easy_);  // before client_ lets go of the share it uses
+  curl_slist_free_all(headers_);
+}
+
+// Settings that hold for every hop.
+void HttpTransfer::apply_client_settings() {
+  const HttpClientOptions& options = client_->options();
+  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy_, CURLOPT_SHARE, client_->share());
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
+  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::header_callback);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::body_callback);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  // Redirects are followed here, hop by hop, so that Referer and Authorization
+  // follow our rules rather than curl's.
+  curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // With 1.1, curl offers only "http/1.1" in the TLS handshake (ALPN).
+  curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION,
+                   options.http1_only ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_2TLS);
+  // The body is handed over exactly as it arrived.
+  curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+  // A proxy's answer to CONNECT is not the server's response head.
+  curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // Trust only the compiled-in roots (or the test roots): no file or
+  // directory of the machine is consulted.
+  const std::string& roots = client_->ca_pem();
+  curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
+  char* const none = nullptr;
+  curl_easy_setopt(easy_, CURLOPT_CAINFO, none);
+  curl_easy_setopt(easy_, CURLOPT_CAPATH, none);
+  curl_easy_setopt(easy_, CURLOPT_CAINFO_BLOB, &blob);
+  curl_easy_setopt(easy_, CURLOPT_PROXY_CAINFO, none);
+  curl_easy_setopt(easy_, CURLOPT_PROXY_CAPATH, none);
+  curl_easy_setopt(easy_, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+}
+
+// Sets up the request of the current hop: address, headers, time left.
+std::optional<HttpError> HttpTransfer::prepare_hop() {
+  error_[0] = '\0';
+  if (deadline_) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now()).count();
+    if (left <= 0) {
+      return HttpError{
+          HttpError::Phase::kRequest, true,
+          "error sending request for url (" + url_.without_user_info() + "): operation timed out"};
+    }
+    curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+  }
+  curl_easy_setopt(easy_, CURLOPT_URL, url_.without_user_info().c_str());
+
+  curl_slist_free_all(headers_);
+  headers_ = nullptr;
+  bool has_accept = false;
+  for (const auto& [name, value] : client_->options().headers) {
+    if (iequals(name, "Authorization")) continue;  // sent below while it may go along
+    has_accept = has_accept || iequals(name, "Accept");
+    headers_ = append(headers_, header_line(name, value));
+  }
+  if (authorization_) headers_ = append(headers_, header_line("Authorization", *authorization_));
+  if (referer_) headers_ = append(headers_, header_line("Referer", *referer_));
+  // Nothing of curl's own beyond Host: "Name:" withdraws a header curl adds.
+  if (!has_accept) headers_ = append(headers_, "Accept:");
+  headers_ = append(headers_, "Proxy-Connection:");
+  curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+  return std::nullopt;
+}
+
+size_t HttpTransfer::header_callback(char* data, size_t size, size_t count, void* self) {
+  return static_cast<HttpTransfer*>(self)->on_header_line(std::string_view(data, size * count));
+}
+
+size_t HttpTransfer::body_callback(char* data, size_t size, size_t count, void* self) {
+  auto* transfer = static_cast<HttpTransfer*>(self);
+  // The body of a redirect being followed is read only to keep the connection.
+  if (!transfer->redirect_to_) transfer->body_.append(data, size * count);
+  return size * count;
+}
+
+size_t HttpTransfer::on_header_line(std::string_view line) {
+  if (head_complete_) return line.size();  // trailer fields after a chunked body
+  if (line.starts_with("HTTP/")) {
+    // A new response head: an interim 1xx one may come before the real one.
+    status_ = status_code(line);
+    location_.reset();
+    content_type_.reset();
+    return line.size();
+  }
+  if (trim(line).empty()) {
+    if (status_ < 200) return line.size();
+    head_complete_ = true;
+    return on_head_complete() ? line.size() : 0;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return line.size();
+  const std::string_view name = trim(line.substr(0, colon));
+  const std::string_view value = trim(line.substr(colon + 1));
+  if (!location_ && iequals(name, "Location")) location_ = std::string(value);
+  if (!content_type_ && iequals(name, "Content-Type")) content_type_ = std::string(value);
+  return line.size();
+}
+
+// Decides whether the response just received is a redirect to follow. Returns
+// false to abort the transfer when the chain has gone on too long.
+bool HttpTransfer::on_head_complete() {
+  const int max_redirects = client_->options().max_redirects;
+  std::expected<Url, std::string> next = std::unexpected("not a redirect");
+  if (max_redirects > 0 && is_followed_redirect(status_) && location_) next = url_.join(*location_);
+  if (!next) {
+    // This response is the answer (an unusable Location included).
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        length > 0) {
+      body_.reserve(static_cast<size_t>(std::min<curl_off_t>(length, kMaxBodyReserve)));
+    }
+    return true;
+  }
+  if (redirects_ >= max_redirects) {
+    too_many_redirects_ = true;
+    return false;
+  }
+  redirect_to_ = std::move(*next);
+  return true;
+}
+
+bool HttpTransfer::finished(CURLcode result) {
+  if (too_many_redirects_) {
+    deliver(std::unexpected(HttpError{HttpError::Phase::kRequest, false,
+                                      "error following redirect for url (" +
+                                          url_.without_user_info() + "): too many redirects (" +
+                                          std::to_string(redirects_) + " followed)"}));
+    return false;
+  }
+  if (result != CURLE_OK || !head_complete_) {
+    deliver(std::unexpected(transfer_error(result)));
+    return false;
+  }
+  if (redirect_to_) {
+    if (std::optional<HttpError> error = follow_redirect()) {
+      deliver(std::unexpected(std::move(*error)));
+      return false;
+    }
+    return true;
+  }
+  deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_)});
+  return false;
+}
+
+std::optional<HttpError> HttpTransfer::follow_redirect() {
+  Url next = std::move(*redirect_to_);
+  ++redirects_;
+  if (authorization_ && !keeps_authorization(url_, next)) authorization_.reset();
+  if (std::optional<std::string> own = basic_authorization(next)) authorization_ = std::move(own);
+  referer_ = redirect_referer(url_, next);
+  url_ = std::move(next);
+
+  status_ = 0;
+  head_complete_ = false;
+  location_.reset();
+  content_type_.reset();
+  redirect_to_.reset();
+  body_.clear();
+  return prepare_hop();
+}
+
+HttpError HttpTransfer::transfer_error(CURLcode result) const {
+  // Only a final head counts: a redirect's head is not the answer.
+  const bool body_phase = head_complete_ && !redirect_to_;
+  std::string cause = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(result);
+  if (result == CURLE_OK) cause = "the server sent no response head";
+  return HttpError{
+      body_phase ? HttpError::Phase::kBody : HttpError::Phase::kRequest,
+      result == CURLE_OPERATION_TIMEDOUT,
+      (body_phase ? "error reading response body for url (" : "error sending request for url (") +
+          url_.without_user_info() + "): " + cause};
+}
+
+void HttpTransfer::deliver(HttpResult result) {
+  runtime().spawn(
+      [done = std::move(done_), result = std::move(result)]() mutable { done(std::move(result)); });
+}
+
+}  // namespace tavrin::net

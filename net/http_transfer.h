@@ -1,0 +1,91 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/http_client.h"
+#include "net/network_loop.h"
+#include "net/url.h"
+
+namespace tavrin::net {
+
+// What one HttpClient's transfers share: its options and its own caches of
+// connections, host names and TLS sessions (a curl share handle). The share is
+// touched on the loop thread only, so it needs no locks; the last owner to let
+// go hands it to the loop, which closes the cached connections.
+class ClientContext {
+ public:
+  ClientContext(HttpClientOptions options, CURLSH* share)
+      : options_(std::move(options)), share_(share) {}
+  ~ClientContext();
+  ClientContext(const ClientContext&) = delete;
+  ClientContext& operator=(const ClientContext&) = delete;
+
+  const HttpClientOptions& options() const { return options_; }
+  CURLSH* share() const { return share_; }
+  // The PEM roots servers are verified against.
+  const std::string& ca_pem() const;
+
+ private:
+  const HttpClientOptions options_;
+  CURLSH* const share_;
+};
+
+// One GET, from its first request through any redirects to its answer. Lives
+// on the loop thread; `done` is posted to net::runtime() exactly once.
+class HttpTransfer final : public Transfer {
+ public:
+  using Done = std::function<void(HttpResult)>;
+  using Clock = std::chrono::steady_clock;
+
+  // Loop thread: starts the transfer on the loop, or answers at once through
+  // `done` when it cannot start.
+  static void launch(std::shared_ptr<const ClientContext> client, Url url,
+                     std::optional<Clock::time_point> deadline, Done done);
+
+  ~HttpTransfer() override;
+
+  CURL* easy() const override { return easy_; }
+  bool finished(CURLcode result) override;
+
+ private:
+  HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* easy, Url url,
+               std::optional<Clock::time_point> deadline, Done done);
+
+  static size_t header_callback(char* data, size_t size, size_t count, void* self);
+  static size_t body_callback(char* data, size_t size, size_t count, void* self);
+  size_t on_header_line(std::string_view line);
+  bool on_head_complete();
+  void apply_client_settings();
+  std::optional<HttpError> prepare_hop();
+  std::optional<HttpError> follow_redirect();
+  HttpError transfer_error(CURLcode result) const;
+  void deliver(HttpResult result);
+
+  const std::shared_ptr<const ClientContext> client_;
+  CURL* const easy_;
+  const std::optional<Clock::time_point> deadline_;
+  Done done_;
+  Url url_;                                   // the current hop
+  std::optional<std::string> authorization_;  // goes along while host and port stay
+  std::optional<std::string> referer_;        // set on hops after a redirect
+  int redirects_ = 0;                         // redirects followed so far
+  curl_slist* headers_ = nullptr;             // the current hop's request headers
+  char error_[CURL_ERROR_SIZE] = {};
+
+  // The current hop's response.
+  long status_ = 0;
+  bool head_complete_ = false;  // a non-1xx status line and its headers arrived
+  std::optional<std::string> location_;
+  std::optional<std::string> content_type_;
+  std::optional<Url> redirect_to_;  // set when this response is a redirect to follow
+  bool too_many_redirects_ = false;
+  std::string body_;
+};
+
+}  // namespace tavrin::net

@@ -1,0 +1,112 @@
+#include "net/url.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrin::net {
+namespace {
+
+struct ParseCase {
+  std::string input;
+  std::string text;  // Url::text(), or the cause when parsing fails
+  bool ok = true;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+  *out << c.input;
+}
+
+class UrlParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(UrlParse, ReadsAddressesAsBrowsersDo) {
+  const ParseCase& c = GetParam();
+  std::expected<Url, std::string> url = Url::parse(c.input);
+  if (c.ok) {
+    ASSERT_TRUE(url.has_value()) << url.error();
+    EXPECT_EQ(url->text(), c.text);
+  } else {
+    ASSERT_FALSE(url.has_value()) << url->text();
+    EXPECT_EQ(url.error(), c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UrlParse,
+    testing::Values(
+        ParseCase{"http://example.com", "http://example.com/"},
+        ParseCase{" \thttp://Example.COM/a b?c d#e f\n", "http://example.com/a%20b?c%20d#e%20f"},
+        // The chart request: "=" and "|" stay, a space becomes %20 in path and query.
+        ParseCase{"https://q.example/v8/finance/chart/BRK B?symbol=BRK B&events=div|split",
+                  "https://q.example/v8/finance/chart/BRK%20B?symbol=BRK%20B&events=div|split"},
+        ParseCase{"https://q.example/chart/EURUSD=X?symbol=EURUSD=X&range=1mo",
+                  "https://q.example/chart/EURUSD=X?symbol=EURUSD=X&range=1mo"},
+        ParseCase{"http://h/fe\ted\n", "http://h/feed"},
+        ParseCase{"http:\\\\h\\a\\b", "http://h/a/b"}, ParseCase{"http:h/x", "http://h/x"},
+        ParseCase{"http://h:80/x", "http://h/x"}, ParseCase{"https://h:443/x", "https://h/x"},
+        ParseCase{"https://h:8443/x", "https://h:8443/x"},
+        ParseCase{"http://h/a/./b/../c", "http://h/a/c"},
+        ParseCase{"http://h/\xC3\xA4?\xC3\xB6", "http://h/%C3%A4?%C3%B6"},
+        ParseCase{"http://h/it's?it's", "http://h/it's?it%27s"},
+        ParseCase{"http://h/%20already", "http://h/%20already"},
+        ParseCase{"http://u:p@ss@h/", "http://u:p%40ss@h/"},
+        ParseCase{"http://b\xC3\xBC"
+                  "cher.example/",
+                  "http://xn--bcher-kva.example/"},
+        ParseCase{"http://B\xC3\x9C"
+                  "CHER.example:81/",
+                  "http://xn--bcher-kva.example:81/"},
+        ParseCase{"http://[::1]:8080/", "http://[::1]:8080/"},
+        ParseCase{"http://\xE2\x80\x8D.example/", "invalid international domain name", false},
+        ParseCase{"example.com/feed", "relative URL without a base", false},
+        ParseCase{"", "relative URL without a base", false},
+        ParseCase{"ftp://h/file", "URL scheme is not allowed", false},
+        ParseCase{"mailto:someone@example.com", "URL scheme is not allowed", false},
+        ParseCase{"http://", "empty host", false}, ParseCase{"http://user@/x", "empty host", false},
+        ParseCase{"http://:8080/", "empty host", false},
+        ParseCase{"http://a b/", "invalid domain character", false},
+        ParseCase{"http://h:99999/", "invalid port number", false}));
+
+TEST(Url, SplitsOffUserInformation) {
+  std::expected<Url, std::string> url = Url::parse("http://us%20er:p%3Ass@h:81/f?q#frag");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_EQ(url->user(), "us er");
+  EXPECT_EQ(url->password(), "p:ss");
+  EXPECT_EQ(url->host(), "h");
+  EXPECT_EQ(url->port(), 81);
+  EXPECT_EQ(url->without_user_info(), "http://h:81/f?q");
+
+  url = Url::parse("https://user@h/");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_TRUE(url->has_user_info());
+  EXPECT_EQ(url->password(), std::nullopt);
+  EXPECT_EQ(url->port(), 443);
+
+  url = Url::parse("https://h/");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_FALSE(url->has_user_info());
+}
+
+TEST(Url, JoinsLocationsLikeBrowsers) {
+  const Url base = *Url::parse("http://u:p@h/a/b?q#f");
+  const std::pair<std::string, std::string> cases[] = {
+      {"c", "http://u:p@h/a/c"},
+      {"/d?x", "http://u:p@h/d?x"},
+      {"?z", "http://u:p@h/a/b?z"},
+      {"#g", "http://u:p@h/a/b?q#g"},
+      {"", "http://u:p@h/a/b?q"},
+      {"../e f", "http://u:p@h/e%20f"},
+      {"//other:8080/p", "http://other:8080/p"},
+      {"\\\\other\\p", "http://other/p"},
+      {"HTTPS://x/y", "https://x/y"},
+  };
+  for (const auto& [reference, expected] : cases) {
+    std::expected<Url, std::string> joined = base.join(reference);
+    ASSERT_TRUE(joined.has_value()) << reference << ": " << joined.error();
+    EXPECT_EQ(joined->text(), expected) << reference;
+  }
+  std::expected<Url, std::string> ftp = base.join("ftp://x/");
+  ASSERT_FALSE(ftp.has_value());
+  EXPECT_EQ(ftp.error(), "URL scheme is not allowed");
+}
+
+}  // namespace
+}  // namespace tavrin::net
