@@ -329,12 +329,13 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 }  // namespace
 
 std::expected<std::unique_ptr<Shell>, std::string> make_native_shell() {
-  // Names the window's class after the app so desktops match it to its
-  // .desktop entry.
+  // Names the window's class after the app so desktops match the window to
+  // its .desktop entry.
   g_set_prgname(TAVRIN_APP_ID);
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }
+  gdk_set_program_class(TAVRIN_APP_ID);
   return std::make_unique<GtkShell>();
 }
 
