@@ -19,13 +19,18 @@ inline nlohmann::json valid_chart() {
 }
 
 // Applies one edit: sets the value at `pointer` to the JSON text `value`, or
-// removes the key when `value` is null.
+// removes the key or array entry when `value` is null.
 inline void apply_edit(nlohmann::json& document, const char* pointer, const char* value) {
   const nlohmann::json::json_pointer where(pointer);
   if (value) {
     document[where] = nlohmann::json::parse(value);
   } else {
-    document[where.parent_pointer()].erase(where.back());
+    nlohmann::json& parent = document[where.parent_pointer()];
+    if (parent.is_array()) {
+      parent.erase(std::stoul(where.back()));
+    } else {
+      parent.erase(where.back());
+    }
   }
 }
 

@@ -1,14 +1,110 @@
 #include "market/fetch_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "market/market_quote.h"
+#include "market/quote_service_client.h"
 #include "net/runtime.h"
 
 namespace tavrin::market {
+namespace {
 
-QuoteSettings default_quote_settings() { return {}; }
+constexpr const char* kDefaultBaseUrl = "https://query1.finance.yahoo.com/v8/finance/chart";
 
-// Placeholder until the quote client lands.
-void fetch_market_quotes(std::vector<std::string>, Reply reply, QuoteSettings) {
-  net::runtime().spawn([reply = std::move(reply)] { reply(std::string("[]")); });
+// One diagnostic line in a single write, so that lines of concurrent calls
+// never interleave mid-line.
+void write_stderr_line(std::string line) {
+  line += '\n';
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere to report a lost diagnostic
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// One command call. Symbols go one at a time: each request starts from the
+// completion of the previous one, so no thread ever waits on the network.
+// Kept alive by the pending request's callback; answers exactly once.
+class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
+ public:
+  QuoteCall(QuoteServiceClient client, std::vector<std::string> symbols,
+            std::chrono::milliseconds deadline, Reply reply)
+      : client_(std::move(client)),
+        symbols_(std::move(symbols)),
+        deadline_(deadline),
+        reply_(std::move(reply)) {}
+
+  void fetch_next() {
+    if (next_ == symbols_.size()) {
+      reply_(market_quotes_json(rows_));
+      return;
+    }
+    client_.fetch_chart(symbols_[next_], "1d", "1mo", deadline_,
+                        [self = shared_from_this()](QuoteServiceClient::Result chart) {
+                          self->finish_symbol(std::move(chart));
+                          self->fetch_next();
+                        });
+  }
+
+ private:
+  void finish_symbol(QuoteServiceClient::Result chart) {
+    std::string& symbol = symbols_[next_++];
+    if (!chart) {
+      if (chart.error().timed_out) {
+        write_stderr_line("Timeout fetching quote for " + symbol);
+      } else {
+        write_stderr_line("Failed to fetch quote for " + symbol + ": " +
+                          std::string(error_text(chart.error().error)));
+      }
+      return;
+    }
+    // A chart without a usable bar is no row and no message.
+    if (const auto bar = select_bar(*chart)) {
+      rows_.push_back(make_market_quote(std::move(symbol), *bar));
+    }
+  }
+
+  const QuoteServiceClient client_;
+  std::vector<std::string> symbols_;
+  const std::chrono::milliseconds deadline_;
+  const Reply reply_;
+  std::size_t next_ = 0;  // the symbol in flight, or the count when done
+  std::vector<MarketQuote> rows_;
+};
+
+}  // namespace
+
+QuoteSettings default_quote_settings() {
+  QuoteSettings settings;
+  settings.base_url = kDefaultBaseUrl;
+  // Lets end-to-end runs point the real binary at a stand-in chart service.
+  if (const char* url = std::getenv("TAVRIN_QUOTE_SERVICE_URL"); url && *url) {
+    settings.base_url = url;
+  }
+  return settings;
+}
+
+void fetch_market_quotes(std::vector<std::string> symbols, Reply reply, QuoteSettings settings) {
+  net::runtime().spawn([symbols = std::move(symbols), reply = std::move(reply),
+                        settings = std::move(settings)]() mutable {
+    auto client =
+        QuoteServiceClient::create(std::move(settings.base_url), std::move(settings.ca_pem));
+    if (!client) {
+      reply(std::unexpected("Failed to create Yahoo connector: " +
+                            std::string(error_text(client.error()))));
+      return;
+    }
+    std::make_shared<QuoteCall>(std::move(*client), std::move(symbols),
+                                settings.per_symbol_deadline, std::move(reply))
+        ->fetch_next();
+  });
 }
 
 }  // namespace tavrin::market

@@ -1,0 +1,206 @@
+#include "market/fetch_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <future>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "market/chart_testdata.h"
+#include "market/fake_chart_service.h"
+
+namespace tavrin::market {
+namespace {
+
+using testing::apply_edit;
+using testing::FakeChartService;
+using testing::valid_chart;
+
+// Sends everything written to fd 2 into a file until text() is called.
+class CapturedStderr {
+ public:
+  CapturedStderr() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
+    ::dup2(::fileno(file_), STDERR_FILENO);
+  }
+  ~CapturedStderr() {
+    restore();
+    std::fclose(file_);
+  }
+
+  std::string text() {
+    restore();
+    std::string out;
+    std::rewind(file_);
+    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+  std::FILE* file_;
+  int saved_;
+};
+
+CommandResult run(std::vector<std::string> symbols, QuoteSettings settings) {
+  auto answered = std::make_shared<std::promise<CommandResult>>();
+  auto result = answered->get_future();
+  fetch_market_quotes(
+      std::move(symbols), [answered](CommandResult r) { answered->set_value(std::move(r)); },
+      std::move(settings));
+  if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "no answer";
+    return std::unexpected("no answer");
+  }
+  return result.get();
+}
+
+QuoteSettings settings_for(const FakeChartService& service) {
+  QuoteSettings settings;
+  settings.base_url = service.base_url();
+  return settings;
+}
+
+// The valid document's latest bar: open 3, close 4.
+std::string row(const std::string& symbol) {
+  return R"({"symbol":")" + symbol +
+         R"(","price":4,"change":1,"changePercent":33.33333333333333,"prevClose":3})";
+}
+
+TEST(FetchMarketQuotes, GivesRowsInOrderAndReportsOnlyFetchFailures) {
+  auto short_second_block = valid_chart();
+  short_second_block["chart"]["result"].push_back(short_second_block["chart"]["result"][0]);
+  apply_edit(short_second_block, "/chart/result/1/indicators/quote/0/close/1", nullptr);
+  auto empty_result = valid_chart();
+  apply_edit(empty_result, "/chart/result", "[]");
+
+  std::mutex mutex;
+  int in_flight = 0;
+  int most_in_flight = 0;
+  FakeChartService service([&](const httplib::Request& request) {
+    {
+      std::lock_guard lock(mutex);
+      most_in_flight = std::max(most_in_flight, ++in_flight);
+    }
+    // Long enough for an overlapping request to be caught in flight.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string symbol = request.get_param_value("symbol");
+    FakeChartService::Answer answer{200, valid_chart().dump()};
+    if (symbol == "MISSING") answer.status = 404;
+    if (symbol == "SHORT") answer.body = short_second_block.dump();
+    if (symbol == "EMPTY") answer.body = empty_result.dump();
+    std::lock_guard lock(mutex);
+    --in_flight;
+    return answer;
+  });
+
+  const std::vector<std::string> symbols = {"GOOD", "MISSING", "SHORT", "EMPTY", "aapl", "aapl"};
+  CapturedStderr captured;
+  // The service calls the instrument TEST; rows echo the symbols as sent.
+  const auto result = run(symbols, settings_for(service));
+  const std::string errors = captured.text();
+
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(*result, "[" + row("GOOD") + "," + row("aapl") + "," + row("aapl") + "]");
+  EXPECT_EQ(errors,
+            "Failed to fetch quote for MISSING: fetching the data from yahoo! finance failed\n");
+  const auto seen = service.seen();
+  ASSERT_EQ(seen.size(), symbols.size());
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    EXPECT_TRUE(seen[i].target.starts_with("/v8/finance/chart/" + symbols[i] + "?")) << i;
+  }
+  EXPECT_EQ(most_in_flight, 1);
+}
+
+TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool fast_seen = false;
+  bool fast_came_while_slow_was_held = false;
+  FakeChartService service([&](const httplib::Request& request) {
+    std::unique_lock lock(mutex);
+    if (request.get_param_value("symbol") == "SLOW") {
+      // Held until the next symbol's request shows up (or a generous limit).
+      fast_came_while_slow_was_held =
+          changed.wait_for(lock, std::chrono::seconds(20), [&] { return fast_seen; });
+    } else {
+      fast_seen = true;
+      changed.notify_all();
+    }
+    return FakeChartService::Answer{200, valid_chart().dump()};
+  });
+
+  QuoteSettings settings = settings_for(service);
+  settings.per_symbol_deadline = std::chrono::milliseconds(300);
+  CapturedStderr captured;
+  const auto result = run({"SLOW", "FAST"}, settings);
+  const std::string errors = captured.text();
+
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(*result, "[" + row("FAST") + "]");
+  EXPECT_EQ(errors, "Timeout fetching quote for SLOW\n");
+  std::lock_guard lock(mutex);
+  EXPECT_TRUE(fast_came_while_slow_was_held);
+}
+
+TEST(FetchMarketQuotes, EmptyListAnswersAnEmptyArrayWithoutRequests) {
+  FakeChartService service([](const httplib::Request&) { return FakeChartService::Answer{}; });
+  EXPECT_EQ(run({}, settings_for(service)), CommandResult("[]"));
+  EXPECT_TRUE(service.seen().empty());
+}
+
+TEST(FetchMarketQuotes, AllSymbolsFailingIsStillAnAnswer) {
+  std::string base_url;
+  {
+    FakeChartService closed([](const httplib::Request&) { return FakeChartService::Answer{}; });
+    base_url = closed.base_url();
+  }
+  QuoteSettings settings;
+  settings.base_url = base_url;
+  CapturedStderr captured;
+  EXPECT_EQ(run({"A", "B"}, settings), CommandResult("[]"));
+  EXPECT_EQ(captured.text(),
+            "Failed to fetch quote for A: connection to yahoo! finance server failed\n"
+            "Failed to fetch quote for B: connection to yahoo! finance server failed\n");
+}
+
+TEST(FetchMarketQuotes, TrustsOnlyTheGivenRootsOverHttps) {
+  FakeChartService service(
+      [](const httplib::Request&) {
+        return FakeChartService::Answer{200, valid_chart().dump()};
+      },
+      /*tls=*/true);
+  QuoteSettings settings = settings_for(service);
+  settings.ca_pem = net::loopback::read_file(net::loopback::test_tls_file("ca.pem"));
+  EXPECT_EQ(run({"X"}, settings), CommandResult("[" + row("X") + "]"));
+
+  // The test root is in no built-in set, so verification must refuse it.
+  settings.ca_pem.reset();
+  CapturedStderr captured;
+  EXPECT_EQ(run({"X"}, settings), CommandResult("[]"));
+  EXPECT_EQ(captured.text(),
+            "Failed to fetch quote for X: connection to yahoo! finance server failed\n");
+}
+
+TEST(DefaultQuoteSettings, TakesTheServiceAddressFromTheEnvironment) {
+  ::unsetenv("TAVRIN_QUOTE_SERVICE_URL");
+  EXPECT_EQ(default_quote_settings().base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
+  ::setenv("TAVRIN_QUOTE_SERVICE_URL", "", 1);
+  EXPECT_EQ(default_quote_settings().base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
+  ::setenv("TAVRIN_QUOTE_SERVICE_URL", "http://127.0.0.1:9/v8/finance/chart", 1);
+  EXPECT_EQ(default_quote_settings().base_url, "http://127.0.0.1:9/v8/finance/chart");
+  EXPECT_EQ(default_quote_settings().per_symbol_deadline, std::chrono::seconds(10));
+  ::unsetenv("TAVRIN_QUOTE_SERVICE_URL");
+}
+
+}  // namespace
+}  // namespace tavrin::market
