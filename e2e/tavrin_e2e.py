@@ -25,6 +25,7 @@ import dataclasses
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -102,6 +103,9 @@ class AppProfile:
             XDG_DATA_HOME=str(self.data_home),
             XDG_CONFIG_HOME=str(self.home / ".config"),
             XDG_CACHE_HOME=str(self.home / ".cache"),
+            # No accessibility bus: journeys do not use it, and it would
+            # outlive the run.
+            NO_AT_BRIDGE="1",
         )
         env.update(extra or {})
         return env
@@ -140,6 +144,23 @@ def _free_port() -> int:
         return probe.getsockname()[1]
 
 
+def descendants(root: int) -> list[int]:
+    """Ids of every living process below `root`, parents before children."""
+    children: dict[int, list[int]] = {}
+    for entry in Path("/proc").iterdir():
+        if entry.name.isdigit():
+            with contextlib.suppress(OSError, ValueError):
+                stat = (entry / "stat").read_text()
+                parent = int(stat[stat.rindex(")") + 2 :].split()[1])
+                children.setdefault(parent, []).append(int(entry.name))
+    found, pending = [], list(children.get(root, []))
+    while pending:
+        pid = pending.pop(0)
+        found.append(pid)
+        pending.extend(children.get(pid, []))
+    return found
+
+
 def _decode(value: Any) -> Any:
     """Turns element references in a script result into Element objects."""
     if isinstance(value, dict) and ELEMENT_KEY in value:
@@ -157,19 +178,51 @@ def _encode(value: Any) -> Any:
     return value
 
 
-class Driver:
-    """One WebKitWebDriver process on a free loopback port. The apps it
-    launches inherit its environment."""
+class ProcessGroup:
+    """A command started in a process group of its own with a private
+    session bus; stop() ends everything in the group."""
+
+    def __init__(self, command: list[str], env: dict[str, str]) -> None:
+        # The private bus goes away with the group; otherwise GLib autolaunches
+        # a bus that outlives the run and is shared by every later run.
+        bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
+        self.process = subprocess.Popen(
+            [*bus, *command],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
+
+    def app_processes(self) -> list[int]:
+        """The running app's process id followed by those of everything it
+        started (the WebKit web and network processes); empty before launch."""
+        for pid in descendants(self.process.pid):
+            with contextlib.suppress(OSError):
+                if Path(f"/proc/{pid}/exe").resolve() == BINARY.resolve():
+                    return [pid, *descendants(pid)]
+        return []
+
+    def stop(self) -> None:
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.process.pid, signal.SIGTERM)
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            pass
+        with contextlib.suppress(ProcessLookupError):
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+
+
+class Driver(ProcessGroup):
+    """WebKitWebDriver on a free loopback port. The apps it launches inherit
+    its environment."""
 
     def __init__(self, env: dict[str, str]) -> None:
         self.port = _free_port()
         self.url = f"http://127.0.0.1:{self.port}"
-        self.process = subprocess.Popen(
-            [DRIVER, f"--port={self.port}"],
-            env=env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
+        super().__init__([DRIVER, f"--port={self.port}"], env)
         deadline = time.monotonic() + 10
         while True:
             try:
@@ -210,15 +263,6 @@ class Driver:
         }
         value = self.request("POST", "/session", capabilities, timeout=60)
         return Session(self, value["sessionId"])
-
-    def stop(self) -> None:
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
 
 
 class Session:
@@ -389,6 +433,17 @@ def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[S
                 session.close()
     finally:
         driver.stop()
+
+
+@contextlib.contextmanager
+def run_directly(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[ProcessGroup]:
+    """Starts the app as a user does (no driver, no automation) with
+    `profile`'s folders; ends it afterwards."""
+    group = ProcessGroup([str(BINARY)], profile.environment(env))
+    try:
+        yield group
+    finally:
+        group.stop()
 
 
 def main_or_skip(test_main) -> None:
