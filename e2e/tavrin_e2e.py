@@ -92,6 +92,15 @@ class AppProfile:
         except FileNotFoundError:
             return None
 
+    @property
+    def log_file(self) -> Path:
+        """Standard output and error of every run with this profile: the
+        app's, its web processes' and the driver's."""
+        return self.root / "output.log"
+
+    def log(self) -> str:
+        return self.log_file.read_text(encoding="utf-8", errors="replace")
+
     def write_data(self, text: str) -> None:
         self.app_data_dir.mkdir(parents=True, exist_ok=True)
         self.data_file.write_text(text, encoding="utf-8")
@@ -103,8 +112,7 @@ class AppProfile:
             XDG_DATA_HOME=str(self.data_home),
             XDG_CONFIG_HOME=str(self.home / ".config"),
             XDG_CACHE_HOME=str(self.home / ".cache"),
-            # No accessibility bus: journeys do not use it, and it would
-            # outlive the run.
+            # Journeys do not use the accessibility bus; skip connecting to it.
             NO_AT_BRIDGE="1",
         )
         env.update(extra or {})
@@ -182,17 +190,19 @@ class ProcessGroup:
     """A command started in a process group of its own with a private
     session bus; stop() ends everything in the group."""
 
-    def __init__(self, command: list[str], env: dict[str, str]) -> None:
+    def __init__(self, command: list[str], env: dict[str, str], log: Path) -> None:
         # The private bus goes away with the group; otherwise GLib autolaunches
         # a bus that outlives the run and is shared by every later run.
         bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
-        self.process = subprocess.Popen(
-            [*bus, *command],
-            env=env,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-            start_new_session=True,
-        )
+        with open(log, "ab") as output:
+            self.process = subprocess.Popen(
+                [*bus, *command],
+                env=env,
+                stdin=subprocess.DEVNULL,
+                stdout=output,
+                stderr=subprocess.STDOUT,
+                start_new_session=True,
+            )
 
     def app_processes(self) -> list[int]:
         """The running app's process id followed by those of everything it
@@ -219,10 +229,10 @@ class Driver(ProcessGroup):
     """WebKitWebDriver on a free loopback port. The apps it launches inherit
     its environment."""
 
-    def __init__(self, env: dict[str, str]) -> None:
+    def __init__(self, env: dict[str, str], log: Path) -> None:
         self.port = _free_port()
         self.url = f"http://127.0.0.1:{self.port}"
-        super().__init__([DRIVER, f"--port={self.port}"], env)
+        super().__init__([DRIVER, f"--port={self.port}"], env, log)
         deadline = time.monotonic() + 10
         while True:
             try:
@@ -419,7 +429,7 @@ def wait_for_path(path: Path, timeout: float = 15) -> None:
 def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[Session]:
     """Starts the app with `profile`'s folders (plus `env`) and yields its
     session once the page's root has rendered; closes the app afterwards."""
-    driver = Driver(profile.environment(env))
+    driver = Driver(profile.environment(env), profile.log_file)
     try:
         session = driver.new_session()
         try:
@@ -439,7 +449,7 @@ def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[S
 def run_directly(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[ProcessGroup]:
     """Starts the app as a user does (no driver, no automation) with
     `profile`'s folders; ends it afterwards."""
-    group = ProcessGroup([str(BINARY)], profile.environment(env))
+    group = ProcessGroup([str(BINARY)], profile.environment(env), profile.log_file)
     try:
         yield group
     finally:
