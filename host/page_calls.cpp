@@ -29,12 +29,6 @@ std::expected<PageCall, std::string> read_page_call(std::string_view envelope) {
   return page_call;
 }
 
-std::string page_answer(const CommandResult& result) {
-  if (result.has_value()) return R"({"ok":)" + *result + "}";
-  return nlohmann::json{{"error", result.error()}}.dump(-1, ' ', false,
-                                                        nlohmann::json::error_handler_t::replace);
-}
-
 std::string command_not_found(std::string_view command) {
   return "command " + std::string(command) + " not found";
 }

@@ -6,19 +6,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "net/reply.h"
-
 namespace tavrin::host {
 
 // The wire format between the page and the shell, independent of the web
 // view. The page sends {"command": name, "args": object}; the shell answers
-// {"ok": result} or {"error": text}, and the injected script turns that into
-// a resolved promise or one rejected with the bare text. Failures of the
+// {ok: result} or {error: text}, and the injected script turns that into a
+// resolved promise or one rejected with the bare text. Failures of the
 // transport itself (an argument that cannot be cloned, a page gone away)
 // stay Error objects, so the page can tell them from a command's error.
 
 // Name of the script message handler the page posts to.
 inline constexpr std::string_view page_call_handler = "tavrin";
+
+// Keys of the answer object.
+inline constexpr std::string_view answer_ok_key = "ok";
+inline constexpr std::string_view answer_error_key = "error";
 
 // Script injected at document start: defines window.__TAVRIN__.invoke.
 extern const std::string_view page_bridge_script;
@@ -31,10 +33,6 @@ struct PageCall {
 // Reads one call envelope (JSON text). Error: the shell's text for a call
 // that is not an object with a string "command".
 std::expected<PageCall, std::string> read_page_call(std::string_view envelope);
-
-// The answer envelope for a command's result (JSON text, taken as it is) or
-// error string.
-std::string page_answer(const CommandResult& result);
 
 // The shell's rejection for a name the page may not call or no handler knows.
 std::string command_not_found(std::string_view command);

@@ -25,18 +25,8 @@ TEST(ReadPageCall, RefusesEnvelopesWithoutACommandName) {
   }
 }
 
-TEST(PageAnswer, WrapsResultsAndErrors) {
-  EXPECT_EQ(json::parse(page_answer(CommandResult("null"))), json({{"ok", nullptr}}));
-  EXPECT_EQ(json::parse(page_answer(CommandResult(R"("{\"feeds\":[]}")"))),
-            json({{"ok", R"({"feeds":[]})"}}));
-  // An error is the bare text, quotes and all.
-  const std::string error = "Failed to write data: \"disk\" full";
-  EXPECT_EQ(json::parse(page_answer(std::unexpected(error))), json({{"error", error}}));
-}
-
-TEST(PageAnswer, KeepsErrorsWithBrokenUtf8Deliverable) {
-  const auto answer = json::parse(page_answer(std::unexpected(std::string("bad \xff byte"))));
-  EXPECT_TRUE(answer["error"].is_string());
+TEST(CommandNotFound, NamesTheCommand) {
+  EXPECT_EQ(command_not_found("open_file"), "command open_file not found");
 }
 
 }  // namespace

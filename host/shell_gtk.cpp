@@ -62,23 +62,37 @@ void on_main_thread(Work work) {
       task, [](gpointer data) { delete static_cast<Work*>(data); });
 }
 
+// The answer object the bridge script unwraps: {ok: result} or {error: text}.
+// Built as a value, not as text, so a result can only ever land under "ok".
+JSCValue* answer_value(JSCContext* context, const CommandResult& result) {
+  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+  std::string error = result.has_value() ? "invalid host result" : result.error();
+  if (result.has_value()) {
+    JSCValue* value = jsc_value_new_from_json(context, result->c_str());
+    if (value != nullptr && jsc_context_get_exception(context) == nullptr) {
+      jsc_value_object_set_property(envelope, std::string(answer_ok_key).c_str(), value);
+      g_object_unref(value);
+      return envelope;
+    }
+    jsc_context_clear_exception(context);
+    g_clear_object(&value);
+  }
+  GBytes* bytes = g_bytes_new(error.data(), error.size());
+  JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
+  jsc_value_object_set_property(envelope, std::string(answer_error_key).c_str(), text);
+  g_object_unref(text);
+  g_bytes_unref(bytes);
+  return envelope;
+}
+
 void answer(PendingAnswer& pending, const CommandResult& result) {
   if (pending.answered) return;
   pending.answered = true;
   WebKitWebView* view = WEBKIT_WEB_VIEW(g_weak_ref_get(&pending.view));
   if (view == nullptr) return;  // window gone; nobody waits
-  const std::string envelope = page_answer(result);
-  JSCValue* value = jsc_value_new_from_json(pending.context, envelope.c_str());
-  if (value != nullptr && jsc_value_is_object(value)) {
-    webkit_script_message_reply_return_value(pending.reply, value);
-  } else {
-    jsc_context_clear_exception(pending.context);
-    const std::string failure = page_answer(std::unexpected(std::string("invalid host result")));
-    g_clear_object(&value);
-    value = jsc_value_new_from_json(pending.context, failure.c_str());
-    webkit_script_message_reply_return_value(pending.reply, value);
-  }
-  g_clear_object(&value);
+  JSCValue* value = answer_value(pending.context, result);
+  webkit_script_message_reply_return_value(pending.reply, value);
+  g_object_unref(value);
   g_object_unref(view);
 }
 
