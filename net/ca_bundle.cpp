@@ -3,12 +3,13 @@
 namespace tavrin::net {
 
 const std::string& builtin_ca_pem() {
-  static const std::string pem = [] {
-    std::string text;
-    for (std::string_view certificate : builtin_root_certificates()) text += certificate;
+  // Leaked on purpose: the network thread may still use it while the process exits.
+  static const std::string* const pem = [] {
+    auto* text = new std::string;
+    for (std::string_view certificate : builtin_root_certificates()) *text += certificate;
     return text;
   }();
-  return pem;
+  return *pem;
 }
 
 }  // namespace tavrin::net

@@ -7,6 +7,7 @@
 #include "net/http_transfer.h"
 #include "net/network_loop.h"
 #include "net/runtime.h"
+#include "net/trust_store.h"
 #include "net/url.h"
 
 namespace tavrin::net {
@@ -61,6 +62,8 @@ std::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
     }
   }
   if (!NetworkLoop::instance()) return std::unexpected("the network library failed to start");
+  auto trust = options.ca_pem ? TrustStore::from_pem(*options.ca_pem) : TrustStore::builtin();
+  if (!trust) return std::unexpected(trust.error());
   CURLSH* share = curl_share_init();
   if (!share) return std::unexpected("out of memory creating a connection pool");
   // The client's own caches; all share users run on the loop thread, so no
@@ -74,7 +77,7 @@ std::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
     }
   }
   return std::make_shared<CurlHttpClient>(
-      std::make_shared<const ClientContext>(std::move(options), share));
+      std::make_shared<const ClientContext>(std::move(options), *std::move(trust), share));
 }
 
 }  // namespace tavrin::net

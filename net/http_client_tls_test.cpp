@@ -37,19 +37,31 @@ TEST(HttpClientTls, TrustsTheGivenRootsAndOnlyTheBuiltInOnesOtherwise) {
   });
   server.start();
   const std::string by_name = "https://localhost:" + std::to_string(server.port()) + "/feed";
+  // Were the machine's certificate store consulted, it would trust the server.
+  ::setenv("SSL_CERT_FILE", test_tls_file("ca.pem").c_str(), 1);
+  const auto expect_untrusted = [&] {
+    HttpResult untrusted = get(options(false), server.url("/feed"));
+    ASSERT_FALSE(untrusted.has_value());
+    EXPECT_EQ(untrusted.error().phase, HttpError::Phase::kRequest);
+    EXPECT_NE(untrusted.error().description.find("certificate"), std::string::npos)
+        << untrusted.error().description;
+  };
 
+  // Each client keeps to its own roots, whichever connected first.
+  expect_untrusted();
   for (const std::string& url : {server.url("/feed"), by_name}) {
     HttpResult trusted = get(options(true), url);
     ASSERT_TRUE(trusted.has_value()) << trusted.error().description;
     EXPECT_EQ(trusted->body, "<rss/>");
   }
+  expect_untrusted();
+  ::unsetenv("SSL_CERT_FILE");
+}
 
-  // The server's root is no public authority, nor in any store of the machine.
-  HttpResult untrusted = get(options(false), server.url("/feed"));
-  ASSERT_FALSE(untrusted.has_value());
-  EXPECT_EQ(untrusted.error().phase, HttpError::Phase::kRequest);
-  EXPECT_NE(untrusted.error().description.find("certificate"), std::string::npos)
-      << untrusted.error().description;
+TEST(HttpClientTls, RejectsRootsWithoutACertificate) {
+  HttpClientOptions no_roots = options(false);
+  no_roots.ca_pem = "not a certificate";
+  EXPECT_FALSE(HttpClient::create(no_roots).has_value());
 }
 
 TEST(HttpClientTls, Http1OnlyOffersNothingButHttp11InTheHandshake) {

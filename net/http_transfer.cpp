@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "net/ca_bundle.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
 
@@ -58,10 +57,6 @@ ClientContext::~ClientContext() {
   if (NetworkLoop* loop = NetworkLoop::instance()) {
     loop->post([share = share_] { curl_share_cleanup(share); });
   }
-}
-
-const std::string& ClientContext::ca_pem() const {
-  return options_.ca_pem ? *options_.ca_pem : builtin_ca_pem();
 }
 
 void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
@@ -127,17 +122,7 @@ void HttpTransfer::apply_client_settings() {
   curl_easy_setopt(easy_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
   // A proxy's answer to CONNECT is not the server's response head.
   curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  // Trust only the compiled-in roots (or the test roots): no file or
-  // directory of the machine is consulted.
-  const std::string& roots = client_->ca_pem();
-  curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
-  char* const none = nullptr;
-  curl_easy_setopt(easy_, CURLOPT_CAINFO, none);
-  curl_easy_setopt(easy_, CURLOPT_CAPATH, none);
-  curl_easy_setopt(easy_, CURLOPT_CAINFO_BLOB, &blob);
-  curl_easy_setopt(easy_, CURLOPT_PROXY_CAINFO, none);
-  curl_easy_setopt(easy_, CURLOPT_PROXY_CAPATH, none);
-  curl_easy_setopt(easy_, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+  client_->trust().apply(easy_);
 }
 
 // Sets up the request of the current hop: address, headers, time left.

@@ -10,29 +10,31 @@
 
 #include "net/http_client.h"
 #include "net/network_loop.h"
+#include "net/trust_store.h"
 #include "net/url.h"
 
 namespace tavrin::net {
 
-// What one HttpClient's transfers share: its options and its own caches of
-// connections, host names and TLS sessions (a curl share handle). The share is
-// touched on the loop thread only, so it needs no locks; the last owner to let
-// go hands it to the loop, which closes the cached connections.
+// What one HttpClient's transfers share: its options, its trusted roots and
+// its own caches of connections, host names and TLS sessions (a curl share
+// handle). The share is touched on the loop thread only, so it needs no locks;
+// the last owner to let go hands it to the loop, which closes the cached
+// connections.
 class ClientContext {
  public:
-  ClientContext(HttpClientOptions options, CURLSH* share)
-      : options_(std::move(options)), share_(share) {}
+  ClientContext(HttpClientOptions options, std::shared_ptr<const TrustStore> trust, CURLSH* share)
+      : options_(std::move(options)), trust_(std::move(trust)), share_(share) {}
   ~ClientContext();
   ClientContext(const ClientContext&) = delete;
   ClientContext& operator=(const ClientContext&) = delete;
 
   const HttpClientOptions& options() const { return options_; }
+  const TrustStore& trust() const { return *trust_; }
   CURLSH* share() const { return share_; }
-  // The PEM roots servers are verified against.
-  const std::string& ca_pem() const;
 
  private:
   const HttpClientOptions options_;
+  const std::shared_ptr<const TrustStore> trust_;
   CURLSH* const share_;
 };
 

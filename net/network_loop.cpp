@@ -1,5 +1,7 @@
 #include "net/network_loop.h"
 
+#include <openssl/crypto.h>
+
 #include <thread>
 
 namespace tavrin::net {
@@ -10,6 +12,9 @@ namespace {
 constexpr int kIdleWaitMs = 60'000;
 
 CURLM* create_multi() {
+  // OpenSSL would otherwise clean up after itself at exit, under the feet of a
+  // handshake this thread may still be running; the process end frees it all.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
   return curl_multi_init();
 }

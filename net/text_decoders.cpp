@@ -326,7 +326,8 @@ using SingleByteTable = std::array<char16_t, 128>;
 // The upper halves of every single-byte encoding ICU decodes, built on first
 // use. An encoding ICU cannot load is left out (and decoded as UTF-8).
 const std::map<Encoding, SingleByteTable>& single_byte_tables() {
-  static const std::map<Encoding, SingleByteTable> tables = [] {
+  // Leaked on purpose: workers may still decode while the process exits.
+  static const auto* const tables = new std::map<Encoding, SingleByteTable>([] {
     std::string upper_half;
     for (int byte = 0x80; byte <= 0xFF; ++byte) upper_half += static_cast<char>(byte);
     std::map<Encoding, SingleByteTable> built;
@@ -341,8 +342,8 @@ const std::map<Encoding, SingleByteTable>& single_byte_tables() {
       }
     }
     return built;
-  }();
-  return tables;
+  }());
+  return *tables;
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 // feed sites and the quote service, and a blocking wrapper around
 // HttpClient::get. Link tavrin_net_testing to use them.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
@@ -56,6 +59,7 @@ class LoopbackServer {
   void start() {
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("loopback server cannot bind");
+    widen_backlog();
     // Already listening: connections queue until the thread accepts them.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
   }
@@ -66,6 +70,24 @@ class LoopbackServer {
   }
 
  private:
+  // cpp-httplib 0.11 listens with a backlog of 5: connections opened by the
+  // hundred at once would be dropped and retried seconds later. Its listening
+  // socket is not exposed, so find it by port and listen again, longer.
+  void widen_backlog() {
+    for (int fd = 0; fd < 4096; ++fd) {
+      sockaddr_in address{};
+      socklen_t length = sizeof address;
+      int listening = 0;
+      socklen_t flag_length = sizeof listening;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+          address.sin_family == AF_INET && ntohs(address.sin_port) == port_ &&
+          ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flag_length) == 0 && listening) {
+        ::listen(fd, 1024);
+        return;
+      }
+    }
+  }
+
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
   int port_ = 0;
