@@ -40,6 +40,7 @@ struct Seen {
   std::string referer;
   std::string authorization;
   std::string accept_encoding;
+  std::string cookie;
   int remote_port = 0;
 };
 
@@ -49,7 +50,8 @@ class Recorder {
   void record(const httplib::Request& request) {
     std::lock_guard lock(mutex_);
     seen_.push_back({request.get_header_value("Referer"), request.get_header_value("Authorization"),
-                     request.get_header_value("Accept-Encoding"), request.remote_port});
+                     request.get_header_value("Accept-Encoding"),
+                     request.get_header_value("Cookie"), request.remote_port});
   }
   std::vector<Seen> seen() {
     std::lock_guard lock(mutex_);
@@ -91,6 +93,7 @@ class HttpClientTest : public ::testing::Test {
       response.status = std::stoi(request.matches[1]);
       response.set_header("Location",
                           request.has_param("to") ? request.get_param_value("to") : "/landing");
+      response.set_header("Set-Cookie", "session=1; Path=/");
       response.set_content("redirect body", "text/plain");
     });
     s.Get("/landing", [this](const httplib::Request& request, httplib::Response& response) {
@@ -165,6 +168,7 @@ TEST_F(HttpClientTest, FollowsOnlyRedirectsWithAUsableLocation) {
 }
 
 TEST_F(HttpClientTest, RedirectCarriesRefererAndKeepsAuthorizationOnlyOnTheSameHostAndPort) {
+  // The redirects also set a cookie, which must never come back.
   LoopbackServer other;
   other.server().Get("/landing", [this](const httplib::Request& request, httplib::Response& r) {
     recorder_.record(request);
@@ -192,6 +196,7 @@ TEST_F(HttpClientTest, RedirectCarriesRefererAndKeepsAuthorizationOnlyOnTheSameH
     // (The test server percent-decodes header values.)
     EXPECT_EQ(seen.referer, httplib::detail::decode_url(server_.url(start), false)) << c.location;
     EXPECT_EQ(seen.authorization, c.keeps_authorization ? "Basic dXNlcjpwQHNz" : "") << c.location;
+    EXPECT_EQ(seen.cookie, "") << c.location;
   }
 }
 
