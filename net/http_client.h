@@ -13,7 +13,10 @@ namespace tavrin::net {
 
 // How a client behaves; fixed when the client is created.
 struct HttpClientOptions {
-  // Headers sent with every request, in this order, exactly as given.
+  // Headers sent with every request, in this order, exactly as given (an
+  // empty value is sent empty). Of its own, the client adds only Host, plus
+  // Authorization and Referer as described below; not even curl's
+  // "Accept: */*".
   std::vector<std::pair<std::string, std::string>> headers;
   // Redirect responses (301, 302, 303, 307, 308 with a usable Location)
   // followed automatically; one more is a failure. Each followed hop carries a
@@ -65,8 +68,10 @@ using HttpResult = std::expected<HttpResponse, HttpError>;
 // connection pool (connections, resolved names, TLS sessions): requests of one
 // client may reuse its connections, and nothing is shared with any other
 // client. Certificates are verified against the built-in roots unless
-// options.ca_pem. Proxies come from the usual environment variables (curl's
-// rules). No cookies are kept and no compression is asked for or undone.
+// options.ca_pem. Proxies come from the usual environment variables, as curl
+// reads them (http_proxy in lower case only, HTTPS_PROXY, ALL_PROXY, NO_PROXY
+// in either case). No cookies are kept and no compression is asked for or
+// undone.
 //
 // Thread-safe. It may be destroyed while requests are in flight: they run on
 // to their answer (bounded by their deadlines) and their callbacks still run;
