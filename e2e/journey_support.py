@@ -1,0 +1,352 @@
+"""The world around the app in end-to-end journeys, all on this machine: a
+loopback web server for feeds and pictures, a stand-in for the chart service,
+a default web browser that only writes down the links it is handed, and a
+launch that leaves a screenshot behind when a journey fails.
+"""
+
+from __future__ import annotations
+
+import base64
+import contextlib
+import http.server
+import json
+import re
+import stat
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+from pathlib import Path
+from typing import Any, Callable, Iterator
+from xml.sax.saxutils import escape
+
+import tavrin_e2e
+from tavrin_e2e import AppProfile, Element, Session
+
+SCREENSHOTS = tavrin_e2e.OUTPUT / "screenshots"
+FAILURES = tavrin_e2e.OUTPUT / "failures"
+
+
+# --- loopback web server ------------------------------------------------------
+
+
+class LoopbackServer:
+    """An HTTP server on 127.0.0.1 in a thread of its own. It answers the
+    pages added with `add` by their path (query included) and 404 otherwise;
+    `hold` keeps answers for a path back until the journey lets them go."""
+
+    def __init__(self) -> None:
+        self.pages: dict[str, tuple[str, bytes]] = {}
+        self.requests: list[str] = []
+        self._gates: dict[str, threading.Event] = {}
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self) -> None:
+                owner.requests.append(self.path)
+                gate = owner._gates.get(self.path)
+                if gate is not None:
+                    gate.wait(timeout=30)
+                status, content_type, body = owner.respond(self.path)
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *_: object) -> None:
+                pass
+
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self._server.daemon_threads = True
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+
+    @property
+    def base(self) -> str:
+        return f"http://127.0.0.1:{self._server.server_address[1]}"
+
+    def url(self, path: str) -> str:
+        return self.base + path
+
+    def add(self, path: str, body: bytes | str, content_type: str) -> str:
+        """Serves `body` at `path` from now on; returns the full address."""
+        self.pages[path] = (content_type, body.encode() if isinstance(body, str) else body)
+        return self.url(path)
+
+    def hold(self, path: str) -> threading.Event:
+        """Answers for `path` wait until the returned event is set."""
+        return self._gates.setdefault(path, threading.Event())
+
+    def respond(self, path: str) -> tuple[int, str, bytes]:
+        if path in self.pages:
+            content_type, body = self.pages[path]
+            return 200, content_type, body
+        return 404, "text/plain", b"not here"
+
+    def __enter__(self) -> LoopbackServer:
+        self._thread.start()
+        return self
+
+    def __exit__(self, *_: object) -> None:
+        for gate in self._gates.values():
+            gate.set()
+        self._server.shutdown()
+        self._server.server_close()
+
+
+def rss_document(title: str, items: list[dict[str, str]]) -> str:
+    """An RSS 2.0 channel; each item may have title, link, description,
+    pubDate and enclosure (a picture address)."""
+    entries = []
+    for item in items:
+        parts = [f"<{key}>{escape(item[key])}</{key}>"
+                 for key in ("title", "link", "description", "pubDate") if key in item]
+        if "enclosure" in item:
+            picture = escape(item["enclosure"])
+            parts.append(f'<enclosure url="{picture}" type="image/png" length="0"/>')
+        entries.append("<item>" + "".join(parts) + "</item>")
+    return ('<?xml version="1.0" encoding="UTF-8"?><rss version="2.0"><channel>'
+            f"<title>{escape(title)}</title><link>https://example.invalid/</link>"
+            f"<description>{escape(title)}</description>{''.join(entries)}</channel></rss>")
+
+
+def png_picture(width: int, height: int, top: tuple[int, int, int],
+                bottom: tuple[int, int, int]) -> bytes:
+    """A PNG of a vertical gradient between two colours, for thumbnails."""
+    rows = bytearray()
+    for y in range(height):
+        share = y / max(height - 1, 1)
+        pixel = bytes(round(a + (b - a) * share) for a, b in zip(top, bottom))
+        rows += b"\x00" + pixel * width
+
+    def chunk(kind: bytes, data: bytes) -> bytes:
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(bytes(rows))) + chunk(b"IEND", b""))
+
+
+# --- chart service stand-in ---------------------------------------------------
+
+CHART_PATH = "/v8/finance/chart"
+
+
+def chart_document(symbol: str, open_price: float, close_price: float) -> dict[str, Any]:
+    """The smallest chart answer the app accepts: one daily bar."""
+    period = {"timezone": "EST", "start": 1704200400, "end": 1704223800, "gmtoffset": -18000}
+    meta = {
+        "currency": "USD", "symbol": symbol, "exchangeName": "NMS", "instrumentType": "EQUITY",
+        "regularMarketTime": 1704223800, "gmtoffset": -18000, "timezone": "EST",
+        "exchangeTimezoneName": "America/New_York", "regularMarketPrice": close_price,
+        "chartPreviousClose": open_price, "priceHint": 2,
+        "currentTradingPeriod": {"pre": period, "regular": period, "post": period},
+        "dataGranularity": "1d", "range": "1mo", "validRanges": ["1d", "1mo"],
+    }
+    quote = {"open": [open_price], "high": [max(open_price, close_price)],
+             "low": [min(open_price, close_price)], "close": [close_price], "volume": [1000]}
+    return {"chart": {"result": [{"meta": meta, "timestamp": [1704205800],
+                                  "indicators": {"quote": [quote]}}], "error": None}}
+
+
+class ChartService(LoopbackServer):
+    """Answers the app's chart requests from a table of symbol -> (open,
+    close); a request for another symbol, or with other parameters than the
+    app's fixed ones, gets a 404 and so no row in the tile."""
+
+    def __init__(self, bars: dict[str, tuple[float, float]]) -> None:
+        super().__init__()
+        self.bars = bars
+
+    @property
+    def endpoint(self) -> str:
+        """The value for TAVRIN_QUOTE_SERVICE_URL."""
+        return self.url(CHART_PATH)
+
+    def requested_symbols(self) -> list[str]:
+        return [urllib.parse.unquote(path.split("?")[0].rsplit("/", 1)[1])
+                for path in self.requests if path.startswith(CHART_PATH + "/")]
+
+    def respond(self, path: str) -> tuple[int, str, bytes]:
+        address, _, query = path.partition("?")
+        symbol = urllib.parse.unquote(address.removeprefix(CHART_PATH + "/"))
+        expected = {"symbol": [symbol], "interval": ["1d"], "range": ["1mo"],
+                    "events": ["div|split|capitalGains"]}
+        if (address.startswith(CHART_PATH + "/") and symbol in self.bars
+                and urllib.parse.parse_qs(query) == expected):
+            body = json.dumps(chart_document(symbol, *self.bars[symbol])).encode()
+            return 200, "application/json", body
+        return 404, "text/plain", b"unknown chart"
+
+
+# --- default web browser ------------------------------------------------------
+
+
+class RecordingBrowser:
+    """Makes a small script the profile's default handler for http and https
+    links, through the desktop's own registry (a desktop entry in the data
+    home and mimeapps.list in the config home); the script appends every
+    link it is started with to a file, one per line."""
+
+    DESKTOP_ID = "tavrin-e2e-browser.desktop"
+
+    def __init__(self, profile: AppProfile) -> None:
+        self.log = profile.root / "opened-links"
+        script = profile.root / "record-link"
+        script.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{self.log}'\n")
+        script.chmod(script.stat().st_mode | stat.S_IXUSR)
+
+        applications = profile.data_home / "applications"
+        applications.mkdir(parents=True, exist_ok=True)
+        (applications / self.DESKTOP_ID).write_text(
+            "[Desktop Entry]\nType=Application\nName=Link recorder\nNoDisplay=true\n"
+            f"Exec={script} %u\n"
+            "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        (profile.home / ".config" / "mimeapps.list").write_text(
+            "[Default Applications]\n"
+            f"x-scheme-handler/http={self.DESKTOP_ID}\n"
+            f"x-scheme-handler/https={self.DESKTOP_ID}\n")
+
+    def opened(self) -> list[str]:
+        try:
+            return self.log.read_text().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def wait_for(self, count: int, timeout: float = 15) -> list[str]:
+        """The links opened so far, once there are at least `count`."""
+        return poll(f"{count} link(s) handed to the default web browser", self.opened,
+                    lambda links: len(links) >= count, timeout)
+
+
+# --- the app ------------------------------------------------------------------
+
+
+@contextlib.contextmanager
+def app_window(test_id: str, profile: AppProfile,
+               env: dict[str, str] | None = None) -> Iterator[Session]:
+    """tavrin_e2e.launch, plus a screenshot of the window when the body
+    fails; its path is printed with the failure."""
+    with tavrin_e2e.launch(profile, env) as app:
+        try:
+            yield app
+        except BaseException:
+            with contextlib.suppress(Exception):
+                FAILURES.mkdir(parents=True, exist_ok=True)
+                name = re.sub(r"[^A-Za-z0-9_.-]+", "-", test_id)
+                path = FAILURES / f"{name}-{int(time.time())}.png"
+                path.write_bytes(screenshot_png(app))
+                print(f"\nwindow at the failure: {path}", file=sys.stderr)
+            raise
+
+
+def screenshot_png(app: Session) -> bytes:
+    return base64.b64decode(app.call("GET", "/screenshot"))
+
+
+def save_screenshot(app: Session, name: str) -> Path:
+    """Saves the window's view as screenshots/<name>.png in the output folder."""
+    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+    path = SCREENSHOTS / f"{name}.png"
+    path.write_bytes(screenshot_png(app))
+    return path
+
+
+def settle(app: Session) -> None:
+    """Parks the pointer where it hovers nothing and waits until every
+    transition has ended (only the endless spin of a loading refresh
+    button may run), so a screenshot shows the resting page."""
+    app.perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                 "actions": [{"type": "pointerMove", "duration": 0, "x": 1, "y": 1}]})
+    wait_until(app, "transitions ended", """
+        return document.getAnimations().every(
+            (a) => a.playState !== 'running' || a.effect.getTiming().iterations === Infinity);""")
+
+
+def press(app: Session, element: Element) -> None:
+    """Clicks `element` as a user would. WebKitWebDriver does not scroll an
+    element inside a scrolling box (a dialog's content) into view by itself,
+    so the page does that first."""
+    app.execute("arguments[0].scrollIntoView({block: 'center'});", element)
+    app.click(element)
+
+
+# Script prelude: `cell`, the grid cell of the tile titled arguments[0].
+FIND_CELL = """
+    const cell = [...document.querySelectorAll('.grid-item')]
+      .find((c) => c.querySelector('.tile-header h3')?.textContent === arguments[0]);"""
+
+
+def in_tile(app: Session, title: str, css: str) -> Element:
+    """The first element matching `css` in the tile titled `title`."""
+    found = app.execute(FIND_CELL + "return cell?.querySelector(arguments[1]);", title, css)
+    if found is None:
+        raise AssertionError(f"no {css} in a tile titled {title!r}")
+    return found
+
+
+# --- waiting ------------------------------------------------------------------
+
+
+def poll(what: str, read: Callable[[], Any], check: Callable[[Any], bool],
+         timeout: float = 15) -> Any:
+    """Calls `read` until `check` holds for its value, and returns that value.
+    On timeout fails with `what` and the last value read."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if check(value):
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not seen within {timeout} s: {what}\nlast seen: {value!r}")
+        time.sleep(0.05)
+
+
+def wait_until(app: Session, what: str, script: str, *args: Any, timeout: float = 15) -> Any:
+    """Polls `script` in the page until it returns something truthy; returns
+    that. On timeout fails with `what` and the text the window shows, which
+    usually says why."""
+    try:
+        return app.wait_until(script, *args, timeout=timeout)
+    except TimeoutError:
+        shown = app.execute("return document.querySelector('.app')?.innerText ?? '';")
+        raise AssertionError(
+            f"not seen within {timeout} s: {what}\nthe window shows:\n{shown}") from None
+
+
+def stored_document(profile: AppProfile) -> Any:
+    """The stored document parsed, or its raw text while it is not JSON."""
+    text = profile.read_data()
+    try:
+        return json.loads(text or "")
+    except ValueError:
+        return text
+
+
+def wait_for_file(profile: AppProfile, what: str, check: Callable[[dict], bool],
+                  timeout: float = 15) -> dict[str, Any]:
+    """Polls the stored document until `check(document)` holds; returns it."""
+    return poll(f"app_data.json holding {what}", lambda: stored_document(profile),
+                lambda document: isinstance(document, dict) and check(document), timeout)
+
+
+def wait_for_local_storage(profile: AppProfile, text: str, timeout: float = 15) -> None:
+    """Waits until `text` has reached the web view's local storage on disk.
+    WebKit writes local storage a moment after the page sets it, and a value
+    set less than about a second before the window closes is lost; a journey
+    that restarts the app waits for the write first. WebKit keeps the values
+    as UTF-16 in its local storage database (and its write-ahead log)."""
+    wanted = text.encode("utf-16-le")
+
+    def contains(path: Path) -> bool:
+        try:
+            return wanted in path.read_bytes()
+        except OSError:  # a write-ahead log goes away when it is checkpointed
+            return False
+
+    poll(f"{text!r} in the web view's local storage on disk",
+         lambda: any(contains(path) for path in profile.web_profile_dir.rglob("*localstorage*")),
+         bool, timeout)
