@@ -213,7 +213,12 @@ class ProcessGroup:
                     return [pid, *descendants(pid)]
         return []
 
-    def stop(self) -> None:
+    def stop(self, grace: float = 0) -> None:
+        """Ends everything in the group, after waiting up to `grace` seconds
+        for the app to end by itself (it writes what it must first)."""
+        deadline = time.monotonic() + grace
+        while self.app_processes() and time.monotonic() < deadline:
+            time.sleep(0.05)
         with contextlib.suppress(ProcessLookupError):
             os.killpg(self.process.pid, signal.SIGTERM)
         try:
@@ -442,7 +447,7 @@ def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[S
             with contextlib.suppress(OSError, WebDriverError):
                 session.close()
     finally:
-        driver.stop()
+        driver.stop(grace=10)
 
 
 @contextlib.contextmanager

@@ -21,6 +21,9 @@
 namespace tavrin::host {
 namespace {
 
+// Longest time WebKit takes to put a local storage change on disk, with margin.
+constexpr guint storage_write_delay_ms = 1000;
+
 #ifdef TAVRIN_DEVTOOLS
 constexpr bool developer_tools = true;
 #else
@@ -136,10 +139,20 @@ class GtkShell final : public Shell {
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
 
+  // Ends the app: the window goes at once, the process a moment later.
+  void close_window();
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<GtkShell*>(self)->close_window();
+    return TRUE;  // handled: close_window destroys the window itself
+  }
+  static void on_view_close(WebKitWebView*, gpointer self) {
+    static_cast<GtkShell*>(self)->close_window();
+  }
+
   CommandHandler handler_;
   BakedConfig config_;
-  // Owned by GTK once shown; valid until the window is destroyed, which ends
-  // the main loop and with it every use of these.
+  bool closing_ = false;
+  // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
 };
@@ -227,8 +240,8 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   // Closing the window ends the app; so does the view asking to close, which
   // is how a WebDriver session ends.
-  g_signal_connect(window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
 
   const std::string start = std::string(app_start_uri) + std::string(main.page).substr(1);
   webkit_web_view_load_uri(view_, start.c_str());
@@ -236,6 +249,24 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   gtk_window_present(GTK_WINDOW(window_));
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   return {};
+}
+
+void GtkShell::close_window() {
+  if (closing_) return;
+  closing_ = true;
+  gtk_widget_destroy(window_);  // and the view with it: the page is gone
+  window_ = nullptr;
+  view_ = nullptr;
+  // WebKit writes local storage to disk up to half a second after the page
+  // changed it, from a helper process that dies with the app. So the window
+  // goes at once and the app a moment later, keeping the last theme choice.
+  g_timeout_add(
+      storage_write_delay_ms,
+      +[](gpointer) {
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 void GtkShell::serve(WebKitURISchemeRequest* request) {
