@@ -331,22 +331,3 @@ def wait_for_file(profile: AppProfile, what: str, check: Callable[[dict], bool],
     """Polls the stored document until `check(document)` holds; returns it."""
     return poll(f"app_data.json holding {what}", lambda: stored_document(profile),
                 lambda document: isinstance(document, dict) and check(document), timeout)
-
-
-def wait_for_local_storage(profile: AppProfile, text: str, timeout: float = 15) -> None:
-    """Waits until `text` has reached the web view's local storage on disk.
-    WebKit writes local storage a moment after the page sets it, and a value
-    set less than about a second before the window closes is lost; a journey
-    that restarts the app waits for the write first. WebKit keeps the values
-    as UTF-16 in its local storage database (and its write-ahead log)."""
-    wanted = text.encode("utf-16-le")
-
-    def contains(path: Path) -> bool:
-        try:
-            return wanted in path.read_bytes()
-        except OSError:  # a write-ahead log goes away when it is checkpointed
-            return False
-
-    poll(f"{text!r} in the web view's local storage on disk",
-         lambda: any(contains(path) for path in profile.web_profile_dir.rglob("*localstorage*")),
-         bool, timeout)

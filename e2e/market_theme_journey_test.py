@@ -5,8 +5,7 @@ restart."""
 import unittest
 
 import tavrin_e2e
-from journey_support import (ChartService, app_window, in_tile, press, wait_for_file,
-                             wait_for_local_storage, wait_until)
+from journey_support import ChartService, app_window, in_tile, press, wait_for_file, wait_until
 from tavrin_e2e import AppProfile
 
 # symbol: (open, close) of the one daily bar the stand-in answers, and the
@@ -75,7 +74,6 @@ class MarketAndThemeJourney(unittest.TestCase):
                     return active[0] === 'Midnight & Gold' && active;"""), ["Midnight & Gold"])
                 self.assertEqual(app.execute(ROOT_PROPERTIES), MIDNIGHT_AND_GOLD)
                 press(app, app.find(".theme-settings .btn-close"))
-                wait_for_local_storage(profile, "Midnight & Gold")
                 tile = in_tile(app, "Tech Giants", ".market-quotes-tile")
                 wait_until(app, "the tile in the theme's tile colour", """
                     const colour = getComputedStyle(arguments[0]).backgroundColor;
