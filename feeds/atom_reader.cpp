@@ -74,7 +74,6 @@ class AtomReader {
     XML_Parser parser = parser_.get();
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &AtomReader::on_start, &AtomReader::on_end);
-    XML_SetCharacterDataHandler(parser, &AtomReader::on_text);
   }
 
   std::expected<std::vector<AtomEntry>, std::string> read(std::string_view text) {
@@ -174,6 +173,9 @@ class AtomReader {
     field_ = field;
     xhtml_ = xhtml;
     capture_depth_ = depth_;
+    // Text is only reported while something is captured: most of a feed is
+    // text nobody reads.
+    XML_SetCharacterDataHandler(parser_.get(), &AtomReader::on_text);
     wrapper_depth_ = 0;
     first_child_seen_ = false;
     text_.clear();
@@ -182,6 +184,7 @@ class AtomReader {
   void finish_capture() {
     trim_xml_space(text_);
     capture_depth_ = 0;
+    XML_SetCharacterDataHandler(parser_.get(), nullptr);
     xhtml_ = false;
     switch (field_) {
       case Field::kTitle:

@@ -204,5 +204,19 @@ TEST(ToJson, WritesElevenKeysInRecordOrderWithNullsAndEscapes) {
   EXPECT_EQ(to_json({}), "[]");
 }
 
+TEST(ToJson, KeepsEveryCharacterOfTheTexts) {
+  // Every ASCII character and some multi-byte ones, at every offset within
+  // the words the writer scans.
+  std::string all;
+  for (int c = 1; c < 0x80; ++c) all.push_back(static_cast<char>(c));
+  all += "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x93\xb0";
+  for (std::size_t shift = 0; shift < 9; ++shift) {
+    FeedItem record;
+    record.title = std::string(shift, 'x') + all + std::string(shift, '"');
+    const ordered_json json = ordered_json::parse(to_json({record}));
+    EXPECT_EQ(json[0]["title"], record.title) << shift;
+  }
+}
+
 }  // namespace
 }  // namespace tavrin::feeds

@@ -33,7 +33,6 @@ class RssReader {
     XML_Parser parser = parser_.get();
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &RssReader::on_start, &RssReader::on_end);
-    XML_SetCharacterDataHandler(parser, &RssReader::on_text);
   }
 
   std::expected<std::vector<RssItem>, std::string> read(std::string_view text) {
@@ -128,6 +127,9 @@ class RssReader {
     if (target) return;  // the first one with text counts
     target_ = &target;
     capture_depth_ = depth_;
+    // Text is only reported while something is captured: most of a feed is
+    // text nobody reads.
+    XML_SetCharacterDataHandler(parser_.get(), &RssReader::on_text);
     text_.clear();
   }
 
@@ -135,6 +137,7 @@ class RssReader {
     trim_xml_space(text_);
     if (!text_.empty()) *target_ = text_;
     capture_depth_ = 0;
+    XML_SetCharacterDataHandler(parser_.get(), nullptr);
     target_ = nullptr;
   }
 

@@ -10,26 +10,47 @@
 namespace tavrin::feeds {
 namespace {
 
-void fill_random(std::array<std::uint8_t, 16>& bytes) {
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (n > 0) {
-      filled += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      // Only a kernel without getrandom gets here; the library's device
-      // reads the same kernel source by another way.
-      std::random_device device;
-      for (; filled < bytes.size(); ++filled) bytes[filled] = static_cast<std::uint8_t>(device());
+// Random bytes are drawn from the kernel in blocks, since a system call per
+// record costs more than all the rest of mapping it. Each thread keeps its
+// own block and hands every byte out once.
+class RandomPool {
+ public:
+  void take(std::uint8_t* out, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (next_ == block_.size()) refill();
+      out[i] = block_[next_++];
     }
   }
-}
+
+ private:
+  void refill() {
+    std::size_t filled = 0;
+    while (filled < block_.size()) {
+      const ssize_t n = getrandom(block_.data() + filled, block_.size() - filled, 0);
+      if (n > 0) {
+        filled += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno != EINTR) {
+        // Only a kernel without getrandom gets here; the library's device
+        // reads the same kernel source another way.
+        std::random_device device;
+        for (; filled < block_.size(); ++filled)
+          block_[filled] = static_cast<std::uint8_t>(device());
+      }
+    }
+    next_ = 0;
+  }
+
+  // 256 bytes is the most getrandom returns whole without being interrupted.
+  std::array<std::uint8_t, 256> block_{};
+  std::size_t next_ = block_.size();
+};
 
 }  // namespace
 
 std::string new_uuid_v4() {
+  thread_local RandomPool pool;
   std::array<std::uint8_t, 16> bytes;
-  fill_random(bytes);
+  pool.take(bytes.data(), bytes.size());
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);
   bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace tavrin::feeds {
@@ -11,9 +12,11 @@ namespace {
 // occur in XML 1.0 text, so it never clashes with a namespace URI.
 constexpr XML_Char kNameSeparator = '\x01';
 
-// Expat keeps a copy of what it has not parsed yet; handing it the text in
-// slices keeps that copy small instead of duplicating the whole document.
-constexpr std::size_t kSliceSize = 256 * 1024;
+// The text goes to expat in one call (only texts beyond int's range are
+// split): after every call expat walks the bytes it consumed to update its
+// line and column count, which for small slices costs as much as a second
+// tokenizing pass. Expat copies the text either way.
+constexpr std::size_t kSliceSize = std::numeric_limits<int>::max();
 
 bool is_xml_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "feeds/feed_item.h"
+
+namespace tavrin::feeds {
+
+// Reads a decoded feed document as RSS or, when that fails for any reason,
+// as Atom, and maps every item or entry in document order. A document that
+// reads as RSS answers its items, also when there are none; the Atom reading
+// is then not tried. nullopt when it is neither.
+std::optional<std::vector<FeedItem>> read_feed_items(std::string_view text,
+                                                     std::string_view feed_id);
+
+}  // namespace tavrin::feeds
