@@ -93,16 +93,13 @@ class AtomReader {
   static void on_end(void* self, const XML_Char* name) {
     static_cast<AtomReader*>(self)->end(name);
   }
+  // Installed only while a value is captured.
   static void on_text(void* self, const XML_Char* text, int length) {
     auto* reader = static_cast<AtomReader*>(self);
-    if (reader->depth_ == reader->capture_depth_) {
-      if (reader->xhtml_) {
-        append_escaped(reader->text_, {text, static_cast<std::size_t>(length)}, false);
-      } else {
-        reader->text_.append(text, length);
-      }
-    } else if (reader->xhtml_ && reader->depth_ > reader->capture_depth_) {
+    if (reader->xhtml_) {
       append_escaped(reader->text_, {text, static_cast<std::size_t>(length)}, false);
+    } else if (reader->depth_ == reader->capture_depth_) {
+      reader->text_.append(text, length);
     }
   }
 

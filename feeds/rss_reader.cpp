@@ -52,6 +52,7 @@ class RssReader {
     static_cast<RssReader*>(self)->start(name, attributes);
   }
   static void on_end(void* self, const XML_Char*) { static_cast<RssReader*>(self)->end(); }
+  // Installed only while a field is captured.
   static void on_text(void* self, const XML_Char* text, int length) {
     auto* reader = static_cast<RssReader*>(self);
     if (reader->depth_ == reader->capture_depth_) reader->text_.append(text, length);
