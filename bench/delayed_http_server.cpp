@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,7 +137,10 @@ DelayedHttpServer::DelayedHttpServer(std::chrono::milliseconds delay,
   port_ = ntohs(address.sin_port);
   child_ = fork();
   if (child_ < 0) throw std::runtime_error("cannot fork the server");
-  if (child_ == 0) serve(listener, delay, body_for);
+  if (child_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a benchmark that exits early
+    serve(listener, delay, body_for);
+  }
   close(listener);
 }
 
