@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +36,20 @@ void append_utf8(std::string& out, char32_t code_point) {
   }
 }
 
+// End of the run of ASCII bytes starting at `from`, eight bytes at a time:
+// feeds are mostly ASCII markup, and copying it in runs keeps decoding from
+// costing as much as parsing.
+size_t ascii_run_end(std::string_view bytes, size_t from) {
+  size_t i = from;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & 0x8080808080808080u) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 // The standard's UTF-8 decoder. A complete sequence is copied as it stands;
 // an ill-formed one yields one U+FFFD and the offending byte is read again.
 std::string decode_utf8(std::string_view bytes) {
@@ -47,10 +63,14 @@ std::string decode_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (needed == 0) {
-      start = i++;
       if (byte <= 0x7F) {
-        out += static_cast<char>(byte);
-      } else if (byte >= 0xC2 && byte <= 0xDF) {
+        const size_t end = ascii_run_end(bytes, i);
+        out.append(bytes.substr(i, end - i));
+        i = end;
+        continue;
+      }
+      start = i++;
+      if (byte >= 0xC2 && byte <= 0xDF) {
         needed = 1;
       } else if (byte >= 0xE0 && byte <= 0xEF) {
         if (byte == 0xE0) lower = 0xA0;
