@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -182,18 +183,20 @@ TEST(FetchRssFeedAddress, ReportsAddressesItCannotFetch) {
 }
 
 TEST_F(FetchRssFeed, TellsADeadlineBeforeTheHeadFromOneDuringTheBody) {
-  std::atomic<bool> release{false};
-  auto stall = [&release] {
-    for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(10ms);
+  // Shared with the handlers, which may still be stalling on server threads
+  // after the test body has returned.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto stall = [release] {
+    for (int i = 0; i < 500 && !*release; ++i) std::this_thread::sleep_for(10ms);
   };
-  server_.server().Get("/slow-head", [&](const httplib::Request&, httplib::Response& res) {
+  server_.server().Get("/slow-head", [stall](const httplib::Request&, httplib::Response& res) {
     stall();
     res.set_content(kRss, "application/rss+xml");
   });
-  server_.server().Get("/slow-body", [&](const httplib::Request&, httplib::Response& res) {
+  server_.server().Get("/slow-body", [stall](const httplib::Request&, httplib::Response& res) {
     const std::string body = kRss;
     res.set_content_provider(body.size(), "application/rss+xml",
-                             [&, body](size_t offset, size_t, httplib::DataSink& sink) {
+                             [stall, body](size_t offset, size_t, httplib::DataSink& sink) {
                                if (offset == 0) return sink.write(body.data(), 40);
                                stall();
                                return sink.write(body.data() + offset, body.size() - offset);
@@ -206,7 +209,7 @@ TEST_F(FetchRssFeed, TellsADeadlineBeforeTheHeadFromOneDuringTheBody) {
   auto body_answer = start_fetch(server_.url("/slow-body"), options);
   const CommandResult head = wait(std::move(head_answer));
   const CommandResult body = wait(std::move(body_answer));
-  release = true;
+  *release = true;
   ASSERT_FALSE(head.has_value());
   EXPECT_TRUE(head.error().starts_with("Failed to fetch feed: ")) << head.error();
   ASSERT_FALSE(body.has_value());

@@ -62,6 +62,9 @@ class LoopbackServer {
     widen_backlog();
     // Already listening: connections queue until the thread accepts them.
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // httplib's stop() only closes the socket of a server already running, so
+    // a server destroyed before its thread got going would never stop.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   int port() const { return port_; }
