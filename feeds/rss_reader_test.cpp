@@ -124,6 +124,14 @@ TEST(ReadRss, ReadsTheTextAsUtf8WhateverTheDeclarationSays) {
   EXPECT_EQ(items->front().title, "Caf\xc3\xa9 \xe2\x82\xac");
 }
 
+TEST(ReadRss, ToleratesBlankLinesBeforeTheDeclaration) {
+  const auto items = read_rss(
+      "\n\r\n \t<?xml "
+      "version=\"1.0\"?><rss><channel><item><title>x</title></item></channel></rss>");
+  ASSERT_TRUE(items.has_value()) << items.error();
+  EXPECT_EQ(items->front().title, "x");
+}
+
 TEST(ReadRss, RejectsDocumentsThatAreNotRss) {
   const char* documents[] = {
       "<rss><channel><item><title>Unclosed</item></channel></rss>",

@@ -22,6 +22,14 @@ bool is_xml_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Feeds generated from templates often start with a blank line before the
+// XML declaration, which strict XML refuses although the document is sound.
+std::string_view skip_space_before_declaration(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && is_xml_space(text[start])) ++start;
+  return text.substr(start).starts_with("<?xml") ? text.substr(start) : text;
+}
+
 }  // namespace
 
 XmlName split_name(const XML_Char* name) {
@@ -46,6 +54,7 @@ XmlParser::~XmlParser() {
 }
 
 std::expected<void, std::string> XmlParser::parse(std::string_view text) {
+  text = skip_space_before_declaration(text);
   for (;;) {
     const std::size_t size = std::min(text.size(), kSliceSize);
     const bool last = size == text.size();
