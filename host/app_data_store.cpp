@@ -1,15 +1,6 @@
 #include "host/app_data_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
-
-// File work goes through POSIX calls so that every failure carries errno's
-// description; a Windows build needs its own read_whole_file and replace_file.
 
 namespace tavrin::host {
 namespace {
@@ -17,10 +8,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view data_file_name = "app_data.json";
-
-std::string os_error_text(int code) {
-  return std::generic_category().message(code);
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
@@ -65,70 +52,15 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-// Error: the OS's description.
-std::expected<std::string, std::string> read_whole_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(os_error_text(error));
-    }
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  ::close(fd);
-  return text;
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
-  return 0;
-}
-
-// Writes `bytes` to a fresh temporary file beside `path`, flushes it to disk
-// and renames it over `path`. The flush matters: without it a crash soon
-// after the rename can leave an empty file on several file systems. On any
-// failure the temporary file is removed and `path` is untouched.
-// Error: the OS's description.
-std::expected<void, std::string> replace_file(const fs::path& path, std::string_view bytes) {
-  std::string temp_path =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
-
-  int error = write_all(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(temp_path.c_str());
-  return std::unexpected(os_error_text(error));
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> load_app_data(const Platform& platform) {
   auto folder = platform.app_data_dir();
   if (!folder) return std::unexpected("Failed to get app data directory: " + folder.error());
   const fs::path file = *folder / data_file_name;
+  if (!platform.file_exists(file)) return std::string(default_app_data);
 
-  struct stat metadata {};
-  if (::stat(file.c_str(), &metadata) != 0) return std::string(default_app_data);
-
-  auto text = read_whole_file(file);
+  auto text = platform.read_file(file);
   if (!text) return std::unexpected("Failed to read data: " + text.error());
   if (!is_valid_utf8(*text)) {
     return std::unexpected(std::string("Failed to read data: stream did not contain valid UTF-8"));
@@ -139,20 +71,10 @@ std::expected<std::string, std::string> load_app_data(const Platform& platform) 
 std::expected<void, std::string> save_app_data(const Platform& platform, std::string_view data) {
   auto folder = platform.app_data_dir();
   if (!folder) return std::unexpected("Failed to get app data directory: " + folder.error());
-
-  std::error_code create_error;
-  fs::create_directories(*folder, create_error);
-  if (create_error) {
-    return std::unexpected("Failed to create app data directory: " + create_error.message());
+  if (auto created = platform.create_folders(*folder); !created) {
+    return std::unexpected("Failed to create app data directory: " + created.error());
   }
-
-  // Renaming over a symbolic link would replace the link itself, so write
-  // where it points (a user may keep the file in a synced folder).
-  fs::path file = *folder / data_file_name;
-  std::error_code resolve_error;
-  if (fs::path target = fs::canonical(file, resolve_error); !resolve_error) file = target;
-
-  auto written = replace_file(file, data);
+  auto written = platform.replace_file(*folder / data_file_name, data);
   if (!written) return std::unexpected("Failed to write data: " + written.error());
   return {};
 }

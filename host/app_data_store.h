@@ -10,7 +10,7 @@ namespace tavrin::host {
 
 // The user's whole configuration is one opaque UTF-8 document in
 // app_data.json inside the platform's app data folder. The store never parses
-// it. Both operations resolve the folder afresh, do all their file work and
+// it, and reaches files only through the platform. Both operations resolve the folder afresh, do all their file work and
 // close the file before returning; they are meant to run one at a time on the
 // window thread. Errors are the page's error strings.
 
@@ -24,10 +24,10 @@ inline constexpr std::string_view default_app_data = R"({"feeds":[],"tiles":[],"
 std::expected<std::string, std::string> load_app_data(const Platform& platform);
 
 // Replaces the stored text with `data`, creating the folder and its parents.
-// The new text goes to a temporary file beside app_data.json that is then
-// renamed over it, so the file holds either the previous or the new text in
-// full, even when the save fails half way or the machine stops. A symbolic
-// link named app_data.json stays in place and its target is replaced.
+// The platform's replace_file does the writing, so the file holds either the
+// previous or the new text in full, even when the save fails half way or the
+// machine stops, and a symbolic link named app_data.json stays in place while
+// its target is replaced.
 // Errors begin "Failed to get app data directory: ", "Failed to create app
 // data directory: " or "Failed to write data: ".
 std::expected<void, std::string> save_app_data(const Platform& platform, std::string_view data);

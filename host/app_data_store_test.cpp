@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory_platform.h"
 #include "host/test_platform.h"
 
 namespace tavrin::host {
@@ -143,6 +144,26 @@ TEST(AppDataStore, SaveThroughSymbolicLinkKeepsTheLink) {
   ASSERT_TRUE(save_app_data(platform, "new").has_value());
   EXPECT_TRUE(fs::is_symlink(platform.data_file()));
   EXPECT_EQ(read_bytes(real), "new");
+}
+
+// The store reaches files only through the platform: in memory it writes the
+// one file and nothing else, and a full disk keeps the previous document.
+TEST(AppDataStore, FileWorkGoesThroughThePlatform) {
+  MemoryPlatform platform;
+  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_TRUE(platform.files().empty());
+
+  ASSERT_TRUE(save_app_data(platform, "first").has_value());
+  EXPECT_EQ(platform.files(), (std::map<fs::path, std::string>{{platform.data_file(), "first"}}));
+
+  platform.write_error = "No space left on device";
+  EXPECT_EQ(save_app_data(platform, "second"),
+            std::unexpected("Failed to write data: No space left on device"));
+  platform.write_error.reset();
+  EXPECT_EQ(load_app_data(platform), "first");
+
+  platform.read_error = "Input/output error";
+  EXPECT_EQ(load_app_data(platform), std::unexpected("Failed to read data: Input/output error"));
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <ctime>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tavrin::host {
 
 // The operating-system services the host commands reach through the
 // application handle. One implementation per OS (platform_linux.cpp,
-// platform_win.cpp); tests substitute their own.
+// platform_win.cpp); tests substitute their own (test_platform.h on disk,
+// memory_platform.h in memory). Every member is safe from any thread and may
+// block; errors are the OS's own description of the failure, without context
+// (callers add theirs).
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -26,9 +31,41 @@ class Platform {
   virtual std::expected<std::filesystem::path, std::string> web_profile_dir() const = 0;
 
   // Hands an already-accepted link to the desktop's default handler and
-  // returns once the OS has taken it. Error: the OS's description.
+  // returns once the OS has taken it.
   virtual std::expected<void, std::string> open_with_default_handler(
       const std::string& link) const = 0;
+
+  // ---- Whole-file work for the app data store ----
+
+  // True when the file's metadata can be read. False when it, or a folder on
+  // its way, does not exist or cannot be reached (including a loop of links).
+  virtual bool file_exists(const std::filesystem::path& path) const = 0;
+
+  // The file's bytes, unchanged (following a symbolic link).
+  virtual std::expected<std::string, std::string> read_file(
+      const std::filesystem::path& path) const = 0;
+
+  // Creates the folder and any missing parents; an existing folder is fine.
+  virtual std::expected<void, std::string> create_folders(
+      const std::filesystem::path& path) const = 0;
+
+  // Replaces the file's content with `bytes` in one step: the new bytes go to
+  // a temporary file in the same folder, reach the disk, and only then take
+  // the name. Readers, and the disk after a crash, see the old or the new
+  // content in full, never a mix or an empty file. A symbolic link at `path`
+  // stays a link and its target is replaced. On failure `path` is untouched
+  // and no temporary file is left behind.
+  virtual std::expected<void, std::string> replace_file(const std::filesystem::path& path,
+                                                        std::string_view bytes) const = 0;
+
+  // Writes `bytes` as a new file at `path` with the same all-or-nothing
+  // guarantee as replace_file, but never over an existing entry of that name:
+  // answers false, having written nothing, when the name is taken.
+  virtual std::expected<bool, std::string> write_new_file(const std::filesystem::path& path,
+                                                          std::string_view bytes) const = 0;
+
+  // The wall-clock time now, in the user's time zone.
+  virtual std::tm local_time() const = 0;
 };
 
 // The platform of the OS this binary was built for.

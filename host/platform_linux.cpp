@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/platform.h"
+#include "host/posix_files.h"
 
 namespace tavrin::host {
 namespace {
@@ -68,6 +69,23 @@ class LinuxPlatform final : public Platform {
     g_clear_error(&error);
     return std::unexpected(std::move(message));
   }
+
+  bool file_exists(const fs::path& path) const override { return posix::file_exists(path); }
+  std::expected<std::string, std::string> read_file(const fs::path& path) const override {
+    return posix::read_file(path);
+  }
+  std::expected<void, std::string> create_folders(const fs::path& path) const override {
+    return posix::create_folders(path);
+  }
+  std::expected<void, std::string> replace_file(const fs::path& path,
+                                                std::string_view bytes) const override {
+    return posix::replace_file(path, bytes);
+  }
+  std::expected<bool, std::string> write_new_file(const fs::path& path,
+                                                  std::string_view bytes) const override {
+    return posix::write_new_file(path, bytes);
+  }
+  std::tm local_time() const override { return posix::local_time(); }
 };
 
 }  // namespace

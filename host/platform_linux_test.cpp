@@ -1,14 +1,22 @@
 #include <stdlib.h>
 
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/platform.h"
+#include "host/test_platform.h"
 
 namespace tavrin::host {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Sets or clears one environment variable for a scope.
 class ScopedEnv {
@@ -52,6 +60,54 @@ TEST(LinuxPlatform, DataFolderFollowsXdgDataHomeAndIsResolvedEveryTime) {
     EXPECT_EQ(platform->app_data_dir(), base / TAVRIN_APP_ID);
     EXPECT_EQ(platform->web_profile_dir(), base / (std::string(TAVRIN_APP_ID) + ".webview"));
   }
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A new file takes a free name in full and never a taken one, whatever is
+// there (a file, a folder, a dangling link); nothing temporary stays behind.
+TEST(LinuxPlatform, NewFilesNeverTakeATakenName) {
+  TestPlatform temp;
+  const auto platform = make_native_platform();
+  const fs::path folder = temp.root();
+  const fs::path file = folder / "kept";
+  EXPECT_EQ(platform->write_new_file(file, std::string("a\0b", 3)), true);
+  EXPECT_EQ(read_bytes(file), std::string("a\0b", 3));
+
+  fs::create_directory(folder / "a folder");
+  fs::create_symlink(folder / "nowhere", folder / "a link");
+  for (const char* taken : {"kept", "a folder", "a link"}) {
+    SCOPED_TRACE(taken);
+    EXPECT_EQ(platform->write_new_file(folder / taken, "other"), false);
+  }
+  EXPECT_EQ(read_bytes(file), std::string("a\0b", 3));
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
+
+  EXPECT_EQ(platform->write_new_file(folder / "missing" / "kept", "x"),
+            std::unexpected(std::string("No such file or directory")));
+  std::vector<std::string> names = names_in(folder);
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"a folder", "a link", "kept"}));
+}
+
+TEST(LinuxPlatform, LocalTimeIsNow) {
+  const std::time_t before = std::time(nullptr);
+  std::tm local = make_native_platform()->local_time();
+  const std::time_t after = std::time(nullptr);
+  const std::time_t seen = std::mktime(&local);
+  EXPECT_LE(before, seen);
+  EXPECT_LE(seen, after);
 }
 
 }  // namespace

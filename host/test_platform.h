@@ -3,7 +3,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,10 +15,11 @@
 
 namespace tavrin::host {
 
-// A Platform for tests. The app data folder lies two levels below a fresh
-// temporary folder (so saves must create parents) that is removed with the
-// object; links handed to the default handler are recorded, not opened.
-// Set the public fields before use; opening is safe from any thread.
+// A Platform for tests on the real disk. The app data folder lies two levels
+// below a fresh temporary folder (so saves must create parents) that is
+// removed with the object; file work is the native platform's; links handed
+// to the default handler are recorded, not opened. Set the public fields
+// before use; opening is safe from any thread.
 class TestPlatform final : public Platform {
  public:
   TestPlatform() {
@@ -32,6 +35,7 @@ class TestPlatform final : public Platform {
 
   std::optional<std::string> dir_error;   // when set, the folder cannot be resolved
   std::optional<std::string> open_error;  // when set, the default handler fails with it
+  std::optional<std::tm> now;             // when set, the clock stands still at it
 
   std::vector<std::string> opened() const {
     std::lock_guard lock(mutex_);
@@ -53,7 +57,29 @@ class TestPlatform final : public Platform {
     return {};
   }
 
+  bool file_exists(const std::filesystem::path& path) const override {
+    return native_->file_exists(path);
+  }
+  std::expected<std::string, std::string> read_file(
+      const std::filesystem::path& path) const override {
+    return native_->read_file(path);
+  }
+  std::expected<void, std::string> create_folders(
+      const std::filesystem::path& path) const override {
+    return native_->create_folders(path);
+  }
+  std::expected<void, std::string> replace_file(const std::filesystem::path& path,
+                                                std::string_view bytes) const override {
+    return native_->replace_file(path, bytes);
+  }
+  std::expected<bool, std::string> write_new_file(const std::filesystem::path& path,
+                                                  std::string_view bytes) const override {
+    return native_->write_new_file(path, bytes);
+  }
+  std::tm local_time() const override { return now ? *now : native_->local_time(); }
+
  private:
+  std::unique_ptr<Platform> native_ = make_native_platform();
   std::filesystem::path root_;
   mutable std::mutex mutex_;
   mutable std::vector<std::string> opened_;
