@@ -87,6 +87,7 @@ class HttpTransfer final : public Transfer {
   std::optional<std::string> content_type_;
   std::optional<Url> redirect_to_;  // set when this response is a redirect to follow
   bool too_many_redirects_ = false;
+  bool out_of_memory_ = false;  // the body outgrew the memory available
   std::string body_;
 };
 
