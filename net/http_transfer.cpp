@@ -1,9 +1,11 @@
 #include "net/http_transfer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 
 #include "net/ascii.h"
+#include "net/desktop_proxy.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
 
@@ -70,6 +72,37 @@ void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
   std::unique_ptr<HttpTransfer> transfer(
       new HttpTransfer(std::move(client), easy, std::move(url), deadline, std::move(done)));
   transfer->apply_client_settings();
+  begin_hop(std::move(transfer));
+}
+
+void HttpTransfer::begin_hop(std::unique_ptr<HttpTransfer> transfer) {
+  if (proxy_source(transfer->url_, &std::getenv) == ProxySource::kEnvironment) {
+    curl_easy_setopt(transfer->easy_, CURLOPT_PROXY, nullptr);  // curl reads the variables
+    start_hop(std::move(transfer));
+    return;
+  }
+  // The transfer waits for the desktop's answer outside the loop; the answer
+  // brings it back to the loop thread.
+  HttpTransfer* waiting = transfer.release();
+  lookup_desktop_proxy(
+      waiting->url_.without_user_info(), waiting->deadline_, [waiting](DesktopProxy answer) {
+        NetworkLoop::instance()->post([waiting, answer = std::move(answer)] {
+          std::unique_ptr<HttpTransfer> transfer(waiting);
+          if (answer.timed_out) {
+            transfer->deliver(std::unexpected(
+                HttpError{HttpError::Phase::kRequest, true,
+                          "error sending request for url (" + transfer->url_.without_user_info() +
+                              "): operation timed out while looking up the proxy"}));
+            return;
+          }
+          // curl copies the text; "" means no proxy at all.
+          curl_easy_setopt(transfer->easy_, CURLOPT_PROXY, answer.proxy.c_str());
+          start_hop(std::move(transfer));
+        });
+      });
+}
+
+void HttpTransfer::start_hop(std::unique_ptr<HttpTransfer> transfer) {
   if (std::optional<HttpError> error = transfer->prepare_hop()) {
     transfer->deliver(std::unexpected(std::move(*error)));
     return;
@@ -227,30 +260,28 @@ bool HttpTransfer::on_head_complete() {
   return true;
 }
 
-bool HttpTransfer::finished(CURLcode result) {
+void HttpTransfer::finished(std::unique_ptr<Transfer> self, CURLcode result) {
   if (too_many_redirects_) {
     deliver(std::unexpected(HttpError{HttpError::Phase::kRequest, false,
                                       "error following redirect for url (" +
                                           url_.without_user_info() + "): too many redirects (" +
                                           std::to_string(redirects_) + " followed)"}));
-    return false;
+    return;
   }
   if (result != CURLE_OK || !head_complete_) {
     deliver(std::unexpected(transfer_error(result)));
-    return false;
+    return;
   }
   if (redirect_to_) {
-    if (std::optional<HttpError> error = follow_redirect()) {
-      deliver(std::unexpected(std::move(*error)));
-      return false;
-    }
-    return true;
+    follow_redirect();
+    self.release();  // now owned by the next hop
+    begin_hop(std::unique_ptr<HttpTransfer>(this));
+    return;
   }
   deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_)});
-  return false;
 }
 
-std::optional<HttpError> HttpTransfer::follow_redirect() {
+void HttpTransfer::follow_redirect() {
   Url next = std::move(*redirect_to_);
   ++redirects_;
   if (authorization_ && !keeps_authorization(url_, next)) authorization_.reset();
@@ -264,7 +295,6 @@ std::optional<HttpError> HttpTransfer::follow_redirect() {
   content_type_.reset();
   redirect_to_.reset();
   body_.clear();
-  return prepare_hop();
 }
 
 HttpError HttpTransfer::transfer_error(CURLcode result) const {
