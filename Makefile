@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench fuzz clean
 
 setup:
 	./scripts/setup
@@ -19,6 +19,11 @@ test: build
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)
+
+# libFuzzer targets (clang-19); FUZZ_SECONDS per target.
+FUZZ_SECONDS := 20
+fuzz: setup
+	./scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -28,12 +28,16 @@ struct AtomEntry {
   DateTime updated;  // 1970-01-01T00:00:00+00:00 when missing or empty
 };
 
-// Reads an Atom 1.0 document (root `feed` in the Atom namespace) given as
-// UTF-8 text (any encoding declaration in it is ignored) and answers its
-// entries in document order. An entry's `updated` and `published` are read
-// leniently (see parse_feed_date). Fails, with a description, on malformed
-// XML, another root element, or an entry date that fits none of the forms.
-// Pure; safe on untrusted text.
+// Reads an Atom document given as UTF-8 text (any encoding declaration in it
+// is ignored) and answers its entries in document order. The root `feed` may
+// be in the Atom 1.0 namespace, the Atom 0.3 namespace or none; its children
+// count in the root's namespace only. Atom 0.3's `modified` and `issued` are
+// read as `updated` and `published` (a root without namespace may use either
+// version's names), and its mode="base64" values are decoded as UTF-8 text.
+// An entry's `updated` and `published` are read leniently (see
+// parse_feed_date). Fails, with a description, on malformed XML, another
+// root element, or an entry date that fits none of the forms. Pure; safe on
+// untrusted text.
 std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text);
 
 }  // namespace tavrin::feeds

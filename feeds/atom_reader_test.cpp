@@ -96,18 +96,80 @@ TEST(ReadAtom, SkipsChildElementsInTextValues) {
   EXPECT_EQ(entries->front().summary, "<p>kept</p>");
 }
 
-TEST(ReadAtom, RejectsDocumentsThatAreNotAtom1) {
+TEST(ReadAtom, RejectsDocumentsThatAreNotAtom) {
   const char* documents[] = {
       "<rss version=\"2.0\"><channel/></rss>",
-      "<feed><entry><title>No namespace</title></entry></feed>",
-      "<feed xmlns=\"http://purl.org/atom/ns#\"><entry/></feed>",
+      "<feed xmlns=\"http://example.org/not-atom\"><entry/></feed>",
+      "<a:feed><entry/></a:feed>",
       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry></feed>",
+      "<feed><entry><title>&nbsp;</title></entry></feed>",
       "",
   };
   for (const char* document : documents) {
     SCOPED_TRACE(document);
     EXPECT_FALSE(read_atom(document).has_value());
   }
+}
+
+// The same entry written as Atom 1.0, Atom 0.3 and without a namespace.
+TEST(ReadAtom, ReadsAtom03AndUnnamespacedFeeds) {
+  const struct {
+    const char* name;
+    std::string document;
+  } cases[] = {
+      {"Atom 1.0", R"(<feed xmlns="http://www.w3.org/2005/Atom"><entry>
+          <title>T</title><link href="http://e/1"/><author><name>A</name></author>
+          <updated>2024-01-15T10:30:00+02:00</updated><content>Body &amp; more</content>
+        </entry></feed>)"},
+      {"Atom 0.3", R"(<feed version="0.3" xmlns="http://purl.org/atom/ns#"><entry>
+          <title mode="escaped" type="text/html">T</title><link rel="alternate" href="http://e/1"/>
+          <author><name>A</name></author><issued>2024-01-01T00:00:00Z</issued>
+          <modified>2024-01-15T10:30:00+02:00</modified>
+          <content type="text/html" mode="escaped">Body &amp; more</content>
+        </entry></feed>)"},
+      {"Atom 0.3 base64", R"(<a:feed xmlns:a="http://purl.org/atom/ns#"><a:entry>
+          <a:title>T</a:title><a:link href="http://e/1"/><a:author><a:name>A</a:name></a:author>
+          <a:modified>Mon, 15 Jan 2024 10:30:00 EET</a:modified>
+          <a:content type="text/plain" mode="base64">Qm9keSAm
+            IG1vcmU=</a:content>
+        </a:entry></a:feed>)"},
+      {"no namespace", R"(<feed><entry>
+          <title>T</title><link href="http://e/1"/><author><name>A</name></author>
+          <updated>2024-01-15 10:30:00 +0200</updated><content>Body &amp; more</content>
+        </entry></feed>)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto entries = read_atom(c.document);
+    ASSERT_TRUE(entries.has_value()) << entries.error();
+    ASSERT_EQ(entries->size(), 1u);
+    const AtomEntry& entry = entries->front();
+    EXPECT_EQ(entry.title, "T");
+    ASSERT_EQ(entry.links.size(), 1u);
+    EXPECT_EQ(entry.links[0].href, "http://e/1");
+    ASSERT_EQ(entry.author_names.size(), 1u);
+    EXPECT_EQ(entry.author_names[0], "A");
+    EXPECT_EQ(entry.content, "Body & more");
+    EXPECT_EQ(entry.updated, *parse_feed_date("2024-01-15T10:30:00+02:00"));
+  }
+}
+
+TEST(ReadAtom, ReadsAtom03ValueModes) {
+  const auto entries = read_atom(R"(<feed xmlns="http://purl.org/atom/ns#"><entry>
+      <summary mode="base64">/w==</summary>
+      <content type="application/xhtml+xml"><div xmlns="http://www.w3.org/1999/xhtml"><p>x</p></div></content>
+    </entry><entry><modified>someday</modified></entry></feed>)");
+  ASSERT_FALSE(entries.has_value());  // an unreadable modified date rejects the document
+
+  const auto readable = read_atom(R"(<feed xmlns="http://purl.org/atom/ns#"><entry>
+      <summary mode="base64">/w==</summary>
+      <content type="application/xhtml+xml"><div xmlns="http://www.w3.org/1999/xhtml"><p>x</p></div></content>
+      <updated>not an Atom 0.3 element</updated>
+    </entry></feed>)");
+  ASSERT_TRUE(readable.has_value()) << readable.error();
+  EXPECT_EQ(readable->front().summary, "\uFFFD");  // bytes that are not UTF-8
+  EXPECT_EQ(readable->front().content, "<p>x</p>");
+  EXPECT_EQ(readable->front().updated, DateTime{});
 }
 
 TEST(ReadAtom, AcceptsAFeedWithoutEntries) {

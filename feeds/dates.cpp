@@ -1,7 +1,8 @@
 #include "feeds/dates.h"
 
 #include <array>
-#include <cctype>
+
+#include "net/ascii.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -31,7 +32,7 @@ class Cursor {
   std::optional<int> digits(std::size_t min, std::size_t max, std::size_t* count = nullptr) {
     int value = 0;
     std::size_t n = 0;
-    while (n < max && std::isdigit(static_cast<unsigned char>(peek()))) {
+    while (n < max && net::is_ascii_digit(peek())) {
       value = value * 10 + (text_[pos_++] - '0');
       ++n;
     }
@@ -42,7 +43,7 @@ class Cursor {
 
   std::string_view letters() {
     const std::size_t begin = pos_;
-    while (std::isalpha(static_cast<unsigned char>(peek()))) ++pos_;
+    while (net::is_ascii_alpha(peek())) ++pos_;
     return text_.substr(begin, pos_ - begin);
   }
 
@@ -77,14 +78,6 @@ class Cursor {
   std::size_t pos_ = 0;
 };
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-  }
-  return true;
-}
-
 constexpr std::array<std::string_view, 12> kMonths = {
     "january", "february", "march",     "april",   "may",      "june",
     "july",    "august",   "september", "october", "november", "december"};
@@ -95,9 +88,8 @@ constexpr std::array<std::string_view, 7> kDays = {"monday", "tuesday",  "wednes
 // A three-letter abbreviation or the full name ("Sept" too); 1..12.
 std::optional<int> month_number(std::string_view word) {
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
-    if (equals_ignoring_case(word, kMonths[i]) ||
-        equals_ignoring_case(word, kMonths[i].substr(0, 3)) ||
-        (i == 8 && equals_ignoring_case(word, "sept"))) {
+    if (net::ascii_iequals(word, kMonths[i]) || net::ascii_iequals(word, kMonths[i].substr(0, 3)) ||
+        (i == 8 && net::ascii_iequals(word, "sept"))) {
       return static_cast<int>(i) + 1;
     }
   }
@@ -106,51 +98,105 @@ std::optional<int> month_number(std::string_view word) {
 
 bool is_day_name(std::string_view word) {
   for (std::string_view day : kDays) {
-    if (equals_ignoring_case(word, day) || equals_ignoring_case(word, day.substr(0, 3))) {
-      return true;
-    }
+    if (net::ascii_iequals(word, day) || net::ascii_iequals(word, day.substr(0, 3))) return true;
   }
   return false;
 }
 
-// Offset in minutes of an alphabetic zone.
-int named_zone_offset(std::string_view zone) {
-  struct Named {
-    std::string_view name;
-    int hours;
-  };
-  static constexpr std::array<Named, 8> kNamed = {{{"est", -5},
-                                                   {"edt", -4},
-                                                   {"cst", -6},
-                                                   {"cdt", -5},
-                                                   {"mst", -7},
-                                                   {"mdt", -6},
-                                                   {"pst", -8},
-                                                   {"pdt", -7}}};
-  for (const Named& named : kNamed) {
-    if (equals_ignoring_case(zone, named.name)) return named.hours * 60;
-  }
-  return 0;  // UT, UTC, GMT, military letters and unknown names
-}
+struct NamedZone {
+  std::string_view name;
+  int minutes;  // east of UTC
+};
 
-// Reads "+hh:mm", "+hhmm" or "+hh" (either sign); minutes east of UTC.
+// Zone abbreviations feeds use, with the offsets they are meant to carry.
+// RFC 2822's own names keep their meaning there (CST is US Central, not
+// China). Where a name has several readings the most common one in feeds
+// is taken: IST is India (not Ireland or Israel), BST British Summer Time
+// (not Bangladesh), AST Atlantic (not Arabia). Names in no row, including
+// the military letters, read as UTC, as RFC 2822 says for unknown zones.
+constexpr NamedZone kZones[] = {
+    // RFC 2822.
+    {"ut", 0},
+    {"utc", 0},
+    {"gmt", 0},
+    {"z", 0},
+    {"est", -5 * 60},
+    {"edt", -4 * 60},
+    {"cst", -6 * 60},
+    {"cdt", -5 * 60},
+    {"mst", -7 * 60},
+    {"mdt", -6 * 60},
+    {"pst", -8 * 60},
+    {"pdt", -7 * 60},
+    // North America.
+    {"ast", -4 * 60},
+    {"adt", -3 * 60},
+    {"nst", -(3 * 60 + 30)},
+    {"ndt", -(2 * 60 + 30)},
+    {"akst", -9 * 60},
+    {"akdt", -8 * 60},
+    {"hst", -10 * 60},
+    {"hdt", -9 * 60},
+    // Europe.
+    {"wet", 0},
+    {"west", 60},
+    {"bst", 60},
+    {"cet", 60},
+    {"cest", 2 * 60},
+    {"met", 60},
+    {"mest", 2 * 60},
+    {"eet", 2 * 60},
+    {"eest", 3 * 60},
+    {"msk", 3 * 60},
+    // India and East Asia.
+    {"ist", 5 * 60 + 30},
+    {"wib", 7 * 60},
+    {"ict", 7 * 60},
+    {"hkt", 8 * 60},
+    {"sgt", 8 * 60},
+    {"awst", 8 * 60},
+    {"jst", 9 * 60},
+    {"kst", 9 * 60},
+    // Australia and New Zealand.
+    {"acst", 9 * 60 + 30},
+    {"acdt", 10 * 60 + 30},
+    {"aest", 10 * 60},
+    {"aedt", 11 * 60},
+    {"nzst", 12 * 60},
+    {"nzdt", 13 * 60},
+};
+
+// Reads "+hh:mm", "+hhmm", "+hh" or "+h" (either sign); minutes east of UTC.
 std::optional<int> numeric_offset(Cursor& in) {
   const int sign = in.take('-') ? -1 : (in.take('+') ? 1 : 0);
   if (sign == 0) return std::nullopt;
-  const auto hh = in.digits(2, 2);
+  std::size_t hour_digits = 0;
+  const auto hh = in.digits(1, 2, &hour_digits);
   if (!hh) return std::nullopt;
   int mm = 0;
-  if (in.take(':')) {
-    const auto m = in.digits(2, 2);
-    if (!m) return std::nullopt;
-    mm = *m;
-  } else if (std::isdigit(static_cast<unsigned char>(in.peek()))) {
+  if (in.take(':') || (hour_digits == 2 && net::is_ascii_digit(in.peek()))) {
     const auto m = in.digits(2, 2);
     if (!m) return std::nullopt;
     mm = *m;
   }
   if (*hh > 23 || mm > 59) return std::nullopt;
   return sign * (*hh * 60 + mm);
+}
+
+// Reads a zone: a numeric offset, or a name from the table, where UT, UTC
+// and GMT may carry an offset ("GMT+0100"). Another name is UTC when
+// `unknown_is_utc` (RFC 2822's rule), else no zone at all.
+std::optional<int> zone_offset(Cursor& in, bool unknown_is_utc) {
+  if (in.peek() == '+' || in.peek() == '-') return numeric_offset(in);
+  const std::string_view name = in.letters();
+  if (name.empty()) return std::nullopt;
+  for (const NamedZone& zone : kZones) {
+    if (!net::ascii_iequals(name, zone.name)) continue;
+    if (zone.minutes == 0 && (in.peek() == '+' || in.peek() == '-')) return numeric_offset(in);
+    return zone.minutes;
+  }
+  if (!unknown_is_utc) return std::nullopt;
+  return 0;
 }
 
 bool year_in_range(sys_days day) {
@@ -212,101 +258,144 @@ char* put_local(char* p, std::chrono::sys_seconds local, std::uint32_t nanos) {
   return p;
 }
 
-}  // namespace
-
-std::optional<DateTime> parse_rfc2822(std::string_view text) {
-  Cursor in(text);
-  if (!in.skip_space_and_comments()) return std::nullopt;
-  if (std::isalpha(static_cast<unsigned char>(in.peek()))) {
-    if (!is_day_name(in.letters())) return std::nullopt;
-    if (!in.skip_space_and_comments()) return std::nullopt;
-    in.take(',');
-    if (!in.skip_space_and_comments()) return std::nullopt;
+// Reads "h:mm[:ss]" (one or two digits for the hour).
+bool read_time(Cursor& in, int& hour, int& minute, int& second) {
+  const auto h = in.digits(1, 2);
+  if (!h || !in.take(':')) return false;
+  const auto m = in.digits(2, 2);
+  if (!m) return false;
+  hour = *h;
+  minute = *m;
+  second = 0;
+  if (in.take(':')) {
+    const auto sec = in.digits(2, 2);
+    if (!sec) return false;
+    second = *sec;
   }
+  return true;
+}
+
+// Reads an optional zone after the time; none counts as UTC. The text must
+// end after it (comments and white space aside).
+bool read_zone_to_end(Cursor& in, int& offset, bool unknown_is_utc) {
+  offset = 0;
+  if (!in.skip_space_and_comments()) return false;
+  if (!in.done()) {
+    const auto zone = zone_offset(in, unknown_is_utc);
+    if (!zone) return false;
+    offset = *zone;
+  }
+  return in.skip_space_and_comments() && in.done();
+}
+
+// Skips an optional day name with its comma.
+bool skip_day_name(Cursor& in) {
+  if (!in.skip_space_and_comments()) return false;
+  if (net::is_ascii_alpha(in.peek())) {
+    Cursor look = in;
+    if (!is_day_name(look.letters())) return true;  // a month name follows, not a day
+    in = look;
+    if (!in.skip_space_and_comments()) return false;
+    in.take(',');
+  }
+  return in.skip_space_and_comments();
+}
+
+int full_year(int year, std::size_t digits) {
+  if (digits == 2) return year + (year < 50 ? 2000 : 1900);
+  if (digits == 3) return year + 1900;
+  return year;
+}
+
+// RFC 2822 and its lenient kin: "[Mon,] 15 Jan 2024 10:30[:00] [zone]". The
+// day name is not checked against the date; month and day names may be
+// written in full, in any case; two- and three-digit years are the RFC's
+// obsolete forms; comments in parentheses are skipped.
+std::optional<DateTime> read_rfc2822(std::string_view text) {
+  Cursor in(text);
+  if (!skip_day_name(in)) return std::nullopt;
   const auto day = in.digits(1, 2);
   if (!day || !in.skip_space_and_comments()) return std::nullopt;
   const auto month = month_number(in.letters());
   if (!month || !in.skip_space_and_comments()) return std::nullopt;
   std::size_t year_digits = 0;
-  auto year = in.digits(2, 4, &year_digits);
+  const auto year = in.digits(2, 4, &year_digits);
   if (!year || !in.skip_space_and_comments()) return std::nullopt;
-  if (year_digits == 2) *year += *year < 50 ? 2000 : 1900;
-  if (year_digits == 3) *year += 1900;
-
-  const auto hour = in.digits(1, 2);
-  if (!hour || !in.take(':')) return std::nullopt;
-  const auto minute = in.digits(2, 2);
-  if (!minute) return std::nullopt;
-  int second = 0;
-  if (in.take(':')) {
-    const auto s = in.digits(2, 2);
-    if (!s) return std::nullopt;
-    second = *s;
+  int hour = 0, minute = 0, second = 0, offset = 0;
+  if (!read_time(in, hour, minute, second) || !read_zone_to_end(in, offset, true)) {
+    return std::nullopt;
   }
-  if (!in.skip_space_and_comments()) return std::nullopt;
-
-  int offset = 0;
-  if (in.peek() == '+' || in.peek() == '-') {
-    const auto numeric = numeric_offset(in);
-    if (!numeric) return std::nullopt;
-    offset = *numeric;
-  } else if (std::isalpha(static_cast<unsigned char>(in.peek()))) {
-    offset = named_zone_offset(in.letters());
-  }
-  if (!in.skip_space_and_comments() || !in.done()) return std::nullopt;
-  return make_date_time(*year, *month, *day, *hour, *minute, second, 0, offset);
+  return make_date_time(full_year(*year, year_digits), *month, *day, hour, minute, second, 0,
+                        offset);
 }
 
-std::optional<DateTime> parse_rfc3339(std::string_view text) {
+// The C library's and the Unix date command's form:
+// "[Mon] Jan 15 10:30:00 [zone] 2024".
+std::optional<DateTime> read_ctime(std::string_view text) {
+  Cursor in(text);
+  if (!skip_day_name(in)) return std::nullopt;
+  const auto month = month_number(in.letters());
+  if (!month || !in.skip_space_and_comments()) return std::nullopt;
+  const auto day = in.digits(1, 2);
+  if (!day || !in.skip_space_and_comments()) return std::nullopt;
+  int hour = 0, minute = 0, second = 0, offset = 0;
+  if (!read_time(in, hour, minute, second) || !in.skip_space_and_comments()) return std::nullopt;
+  if (!net::is_ascii_digit(in.peek())) {
+    const auto zone = zone_offset(in, false);
+    if (!zone || !in.skip_space_and_comments()) return std::nullopt;
+    offset = *zone;
+  }
+  const auto year = in.digits(4, 4);
+  if (!year || !in.skip_space_and_comments() || !in.done()) return std::nullopt;
+  return make_date_time(*year, *month, *day, hour, minute, second, 0, offset);
+}
+
+// RFC 3339 and the ISO 8601 forms feeds write:
+// "2024-01-15T10:30:00.25+02:00", a lowercase t or a blank for the T, one
+// digit for month, day or hour, no seconds, a blank before the zone, a zone
+// name, no zone (UTC), or a bare date (midnight UTC).
+std::optional<DateTime> read_iso(std::string_view text) {
   Cursor in(text);
   const auto year = in.digits(4, 4);
   if (!year || !in.take('-')) return std::nullopt;
-  const auto month = in.digits(2, 2);
+  const auto month = in.digits(1, 2);
   if (!month || !in.take('-')) return std::nullopt;
-  const auto day = in.digits(2, 2);
+  const auto day = in.digits(1, 2);
   if (!day) return std::nullopt;
   if (in.done()) return make_date_time(*year, *month, *day, 0, 0, 0, 0, 0);
   if (!in.take('T') && !in.take('t') && !in.take(' ')) return std::nullopt;
 
-  const auto hour = in.digits(2, 2);
-  if (!hour || !in.take(':')) return std::nullopt;
-  const auto minute = in.digits(2, 2);
-  if (!minute) return std::nullopt;
-  int second = 0;
+  int hour = 0, minute = 0, second = 0;
+  if (!read_time(in, hour, minute, second)) return std::nullopt;
   std::uint32_t nanos = 0;
-  if (in.take(':')) {
-    const auto s = in.digits(2, 2);
-    if (!s) return std::nullopt;
-    second = *s;
-    if (in.take('.')) {
-      // Digits beyond the ninth are below a nanosecond and are dropped.
-      std::size_t count = 0;
-      const auto fraction = in.digits(1, 9, &count);
-      if (!fraction) return std::nullopt;
-      nanos = static_cast<std::uint32_t>(*fraction);
-      for (std::size_t i = count; i < 9; ++i) nanos *= 10;
-      while (std::isdigit(static_cast<unsigned char>(in.peek()))) in.take(in.peek());
-    }
+  if (in.take('.')) {
+    // Digits beyond the ninth are below a nanosecond and are dropped.
+    std::size_t count = 0;
+    const auto fraction = in.digits(1, 9, &count);
+    if (!fraction) return std::nullopt;
+    nanos = static_cast<std::uint32_t>(*fraction);
+    for (std::size_t i = count; i < 9; ++i) nanos *= 10;
+    while (net::is_ascii_digit(in.peek())) in.take(in.peek());
   }
-
   int offset = 0;
-  if (in.take('Z') || in.take('z')) {
-    offset = 0;
-  } else if (!in.done()) {
-    const auto numeric = numeric_offset(in);
-    if (!numeric) return std::nullopt;
-    offset = *numeric;
-  }
-  if (!in.done()) return std::nullopt;
-  return make_date_time(*year, *month, *day, *hour, *minute, second, nanos, offset);
+  if (!read_zone_to_end(in, offset, false)) return std::nullopt;
+  return make_date_time(*year, *month, *day, hour, minute, second, nanos, offset);
 }
+
+// The forms tried, in order; the first that reads the whole text wins.
+constexpr std::optional<DateTime> (*kForms[])(std::string_view) = {read_rfc2822, read_iso,
+                                                                   read_ctime};
+
+}  // namespace
 
 std::optional<DateTime> parse_feed_date(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  if (auto date = parse_rfc2822(text)) return date;
-  return parse_rfc3339(text);
+  for (const auto form : kForms) {
+    if (auto date = form(text)) return date;
+  }
+  return std::nullopt;
 }
 
 DateTime now_utc() {

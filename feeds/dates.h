@@ -19,23 +19,20 @@ struct DateTime {
   bool operator==(const DateTime&) const = default;
 };
 
-// Reads an RFC 2822 date and time, leniently: the day name is optional and
-// not checked against the date, month and day names may be written in full
-// and in any case, seconds may be left out, two- and three-digit years are
-// read as RFC 2822's obsolete forms, comments in parentheses are skipped.
-// Zones: numeric offsets (also with a colon), UT, UTC, GMT and the North
-// American names, single military letters as +0000; any other alphabetic
-// zone, or none at all, counts as +0000 as RFC 2822 advises for unknown ones.
-std::optional<DateTime> parse_rfc2822(std::string_view text);
-
-// Reads an RFC 3339 date and time ("2024-01-15T10:30:00.25+02:00"), also
-// with a lowercase t or a blank for the T, a lowercase z, an offset without
-// colon or minutes, no seconds, no offset at all (read as UTC) and a bare
-// date (midnight UTC).
-std::optional<DateTime> parse_rfc3339(std::string_view text);
-
-// The date reading of feed entries: RFC 2822 first, then RFC 3339. Both
-// forms have their leniency; white space around the text is ignored.
+// The date reading of feed entries, one lenient reader for RSS and Atom.
+// Forms, tried in order (white space around the text is ignored):
+// - RFC 2822: "[Mon,] 15 Jan 2024 10:30[:00] [zone]"; the day name is not
+//   checked, names may be written in full and in any case, two- and
+//   three-digit years are RFC 2822's obsolete forms, comments are skipped;
+// - RFC 3339 / ISO 8601: "2024-01-15T10:30:00.25+02:00", also with t or a
+//   blank for T, single-digit month, day and hour, no seconds, a blank
+//   before the zone, no zone (UTC), or a bare date (midnight UTC);
+// - the C library's form: "[Mon] Jan 15 10:30:00 [zone] 2024".
+// A zone is a numeric offset ("+0100", "+01:00", "+01", "+1"), a name from
+// the table in dates.cpp (RFC 2822's names, and common North American,
+// European, Indian, East Asian and Australian ones), or UT/UTC/GMT followed
+// by an offset ("GMT+0100"); any other name counts as UTC, as RFC 2822 says
+// for unknown zones.
 std::optional<DateTime> parse_feed_date(std::string_view text);
 
 // The system clock, in UTC.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tavrin::feeds {
 namespace {
 
@@ -38,6 +40,24 @@ TEST(ReadFeedItems, AnswersNothingForDocumentsThatAreNeither) {
                            "{\"items\": []}", ""}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(read_feed_items(text, "f").has_value());
+  }
+}
+
+// Nesting costs memory per level, never stack: 200,000 levels inside an
+// item are read like any other skipped child element.
+TEST(ReadFeedItems, ReadsDeeplyNestedDocuments) {
+  constexpr int kLevels = 200'000;
+  std::string deep;
+  for (int i = 0; i < kLevels; ++i) deep += "<x>";
+  for (int i = 0; i < kLevels; ++i) deep += "</x>";
+  for (const std::string& document :
+       {"<rss><channel><item><title>t</title>" + deep + "</item></channel></rss>",
+        "<feed><entry><title>t</title><content type=\"xhtml\">" + deep +
+            "</content></entry></feed>"}) {
+    const auto items = read_feed_items(document, "f");
+    ASSERT_TRUE(items.has_value());
+    ASSERT_EQ(items->size(), 1u);
+    EXPECT_EQ(items->front().title, "t");
   }
 }
 

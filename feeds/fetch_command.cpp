@@ -1,5 +1,7 @@
 #include "feeds/fetch_command.h"
 
+#include <new>
+
 #include "feeds/feed_document.h"
 #include "feeds/feed_item_json.h"
 #include "net/charset.h"
@@ -23,11 +25,17 @@ CommandResult answer(net::HttpResult result, std::string_view feed_id) {
     return std::unexpected((in_body ? "Failed to read feed content: " : "Failed to fetch feed: ") +
                            result.error().description);
   }
-  std::string text = net::decode_body_text(result->content_type, result->body);
-  std::string().swap(result->body);  // the bytes are not needed once decoded
-  auto records = read_feed_items(text, feed_id);
-  if (!records) return std::unexpected(std::string("Unable to parse feed as RSS or Atom"));
-  return to_json(*records);
+  // A body that arrived whole may still be too large to turn into text and
+  // records; that fails this call, not the worker every call shares.
+  try {
+    std::string text = net::decode_body_text(result->content_type, result->body);
+    std::string().swap(result->body);  // the bytes are not needed once decoded
+    auto records = read_feed_items(text, feed_id);
+    if (!records) return std::unexpected(std::string("Unable to parse feed as RSS or Atom"));
+    return to_json(*records);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string("Failed to read feed content: out of memory"));
+  }
 }
 
 }  // namespace

@@ -23,17 +23,17 @@ bool is_rss_namespace(std::string_view ns) {
   return false;
 }
 
-bool is_rss_element(const XmlName& name, std::string_view local) {
-  return name.local == local && is_rss_namespace(name.ns);
+bool is_rss_name(const XmlName& name) {
+  return !name.unbound && is_rss_namespace(name.ns);
 }
 
-class RssReader {
+bool is_rss_element(const XmlName& name, std::string_view local) {
+  return name.local == local && is_rss_name(name);
+}
+
+class RssReader final : public XmlHandler {
  public:
-  RssReader() {
-    XML_Parser parser = parser_.get();
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &RssReader::on_start, &RssReader::on_end);
-  }
+  RssReader() : parser_(*this) {}
 
   std::expected<std::vector<RssItem>, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
@@ -48,25 +48,19 @@ class RssReader {
  private:
   enum class Root { kRss, kRdf };
 
-  static void on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
-    static_cast<RssReader*>(self)->start(name, attributes);
-  }
-  static void on_end(void* self, const XML_Char*) { static_cast<RssReader*>(self)->end(); }
-  // Installed only while a field is captured.
-  static void on_text(void* self, const XML_Char* text, int length) {
-    auto* reader = static_cast<RssReader*>(self);
-    if (reader->depth_ == reader->capture_depth_) reader->text_.append(text, length);
+  // Reported only while a field is captured.
+  void on_text(std::string_view text) override {
+    if (depth_ == capture_depth_) text_.append(text);
   }
 
-  void start(const XML_Char* raw_name, const XML_Char** attributes) {
+  void on_start(const XmlName& name, const XML_Char** attributes) override {
     ++depth_;
     // Inside a captured element, child elements and their text are skipped.
     if (capture_depth_ != 0) return;
-    const XmlName name = split_name(raw_name);
     if (depth_ == 1) {
       if (is_rss_element(name, "rss")) {
         root_ = Root::kRss;
-      } else if (name.ns == kRdfNamespace && name.local == "RDF") {
+      } else if (!name.unbound && name.ns == kRdfNamespace && name.local == "RDF") {
         root_ = Root::kRdf;
       } else {
         fail("the root element is not rss or rdf:RDF");
@@ -85,7 +79,7 @@ class RssReader {
     }
   }
 
-  void end() {
+  void on_end(const XmlName&) override {
     if (depth_ == capture_depth_) {
       finish_capture();
     } else if (item_ != nullptr && depth_ == item_depth_) {
@@ -102,11 +96,14 @@ class RssReader {
   }
 
   void start_field(const XmlName& name, const XML_Char** attributes) {
-    if (name.ns == kContentNamespace) {
+    // content:encoded is read even when the feed forgot to declare the
+    // prefix; every other undeclared extension is ignored.
+    if ((name.ns == kContentNamespace && !name.unbound) ||
+        (name.unbound && name.prefix == "content")) {
       if (name.local == "encoded") capture(item_->content_encoded);
       return;
     }
-    if (!is_rss_namespace(name.ns)) return;
+    if (!is_rss_name(name)) return;
     if (name.local == "title") {
       capture(item_->title);
     } else if (name.local == "link") {
@@ -128,9 +125,7 @@ class RssReader {
     if (target) return;  // the first one with text counts
     target_ = &target;
     capture_depth_ = depth_;
-    // Text is only reported while something is captured: most of a feed is
-    // text nobody reads.
-    XML_SetCharacterDataHandler(parser_.get(), &RssReader::on_text);
+    parser_.want_text(true);
     text_.clear();
   }
 
@@ -138,13 +133,13 @@ class RssReader {
     trim_xml_space(text_);
     if (!text_.empty()) *target_ = text_;
     capture_depth_ = 0;
-    XML_SetCharacterDataHandler(parser_.get(), nullptr);
+    parser_.want_text(false);
     target_ = nullptr;
   }
 
   void fail(const char* why) {
     failure_ = why;
-    XML_StopParser(parser_.get(), XML_FALSE);
+    parser_.stop();
   }
 
   XmlParser parser_;

@@ -103,6 +103,28 @@ TEST(ReadRss, MatchesElementsByNamespaceNotByPrefix) {
   EXPECT_EQ(item.enclosure_url, std::nullopt);
 }
 
+// Prefixes a feed forgot to declare are extensions like any other; only
+// content:encoded is still read by its customary prefix.
+TEST(ReadRss, ReadsDocumentsWithUndeclaredPrefixes) {
+  const auto items = read_rss(R"(<rss version="2.0"><channel><item>
+      <dc:creator>ignored</dc:creator><media:thumbnail url="x.jpg"/>
+      <itunes:summary>ignored</itunes:summary><x:title>not the title</x:title>
+      <title>Real</title><content:encoded><![CDATA[<p>Full</p>]]></content:encoded>
+      <enclosure url="e.png" a:b="c"/>
+    </item></channel></rss>)");
+  ASSERT_TRUE(items.has_value()) << items.error();
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().title, "Real");
+  EXPECT_EQ(items->front().content_encoded, "<p>Full</p>");
+  EXPECT_EQ(items->front().enclosure_url, "e.png");
+
+  // A declared prefix still counts by its namespace, not its spelling.
+  const auto declared = read_rss(R"(<rss xmlns:content="http://example.org/other"><channel><item>
+      <content:encoded>other</content:encoded></item></channel></rss>)");
+  ASSERT_TRUE(declared.has_value()) << declared.error();
+  EXPECT_EQ(declared->front().content_encoded, std::nullopt);
+}
+
 TEST(ReadRss, AcceptsAnEmptyChannelAndOnlyItemsOfTheFirstChannel) {
   auto items = read_rss("<rss version=\"0.91\"><channel><title>Empty</title></channel></rss>");
   ASSERT_TRUE(items.has_value()) << items.error();
@@ -142,6 +164,8 @@ TEST(ReadRss, RejectsDocumentsThatAreNotRss) {
       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title></entry></feed>",
       "<html><body><h1>404 Not Found</h1></body></html>",
       "<rss><channel><title>&nbsp;</title></channel></rss>",
+      "<rss><channel><item><dc:creator>x</dc:creator></item></channel>",
+      "<x:rss><channel/></x:rss>",
       "",
       "not xml at all",
   };

@@ -43,8 +43,8 @@ int run_app() {
   const Platform& platform = *make_native_platform().release();
   const Bridge& bridge = *new Bridge(platform);
   (*shell)->set_command_handler(
-      [&bridge](std::string_view command, const nlohmann::json& args, Reply reply) {
-        return bridge.dispatch(command, args, std::move(reply));
+      [&bridge](std::string_view command, nlohmann::json args, Reply reply) {
+        return bridge.dispatch(command, std::move(args), std::move(reply));
       });
 
   BakedConfig config = build_config_on_config_thread();

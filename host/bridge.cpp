@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +74,38 @@ Decoded<std::vector<std::string>> strings_argument(const json& args, std::string
 
 constexpr std::string_view json_null = "null";
 
+// No command reads arguments nested more than a level or two. Deeper ones
+// are refused before anything copies, decodes or prints them, since those
+// walks recurse once per level and a page could exhaust the stack.
+constexpr std::size_t kMaxArgumentDepth = 64;
+
+// Whether `value` nests deeper than kMaxArgumentDepth; walks without recursion.
+bool nests_too_deep(const json& value) {
+  std::vector<std::pair<const json*, std::size_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    if (depth > kMaxArgumentDepth) return true;
+    for (const json& child : *node) pending.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+
+// The argument error for arguments nested too deeply, naming the first key
+// that is; nullopt when the arguments are fine.
+std::optional<std::string> depth_error(std::string_view command, const json& args) {
+  constexpr std::string_view kProblem = "nested too deeply";
+  if (!args.is_object()) {
+    if (nests_too_deep(args)) return argument_error(command, "args", kProblem);
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : args.items()) {
+    if (nests_too_deep(value)) return argument_error(command, key, kProblem);
+  }
+  return std::nullopt;
+}
+
 void run_load_app_data(const Platform& platform, const json&, Reply reply) {
   auto text = load_app_data(platform);
   if (!text) return reply(std::unexpected(std::move(text.error())));
@@ -130,18 +163,21 @@ constexpr std::array<Command, 5> commands{{
 
 }  // namespace
 
-bool Bridge::dispatch(std::string_view command, const json& args, Reply reply) const {
+bool Bridge::dispatch(std::string_view command, json args, Reply reply) const {
   const auto found = std::ranges::find(commands, command, &Command::name);
   if (found == commands.end()) return false;
+  if (std::optional<std::string> error = depth_error(command, args)) {
+    reply(std::unexpected(std::move(*error)));
+    return true;
+  }
   if (found->runs_inline) {
     found->run(platform_, args, std::move(reply));
   } else {
-    // Fire and forget: the task owns copies of everything it needs except the
+    // Fire and forget: the task owns everything it needs except the
     // platform, which must outlive them.
     net::runtime().spawn(
-        [run = found->run, &platform = platform_, args, reply = std::move(reply)]() mutable {
-          run(platform, args, std::move(reply));
-        });
+        [run = found->run, &platform = platform_, args = std::move(args),
+         reply = std::move(reply)]() mutable { run(platform, args, std::move(reply)); });
   }
   return true;
 }

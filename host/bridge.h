@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "host/platform.h"
 #include "net/reply.h"
@@ -21,8 +21,10 @@ class Bridge {
   // with its own not-found text. Otherwise it returns true and calls `reply`
   // exactly once: before returning for the two app data commands (they run
   // inline on the calling, window thread), later from a runtime worker for
-  // the others. `args` is the page's argument object (null when none).
-  bool dispatch(std::string_view command, const nlohmann::json& args, Reply reply) const;
+  // the others. `args` is the page's argument object (null when none); it is
+  // moved, never copied, into the command. Arguments nested deeper than any
+  // command reads are refused with the usual argument error.
+  bool dispatch(std::string_view command, nlohmann::json args, Reply reply) const;
 
  private:
   const Platform& platform_;

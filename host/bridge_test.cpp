@@ -160,6 +160,35 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
   EXPECT_TRUE(fs::is_empty(platform_.root()));
 }
 
+// Copying or printing 10,000 levels recurses 10,000 times; such arguments
+// are refused before anything walks them.
+TEST_F(BridgeTest, DeeplyNestedArgumentsAreRefusedBeforeDecoding) {
+  const std::string deep = std::string(10'000, '[') + std::string(10'000, ']');
+  const struct {
+    const char* command;
+    std::string args;
+    std::string error;
+  } cases[] = {
+      {"fetch_rss_feed", R"({"feedId":"f","url":)" + deep + "}",
+       "invalid args `url` for command `fetch_rss_feed`: nested too deeply"},
+      {"save_app_data", R"({"data":"{}","extra":)" + deep + "}",
+       "invalid args `extra` for command `save_app_data`: nested too deeply"},
+      {"open_url", deep, "invalid args `args` for command `open_url`: nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::optional<CommandResult> answer;
+    EXPECT_TRUE(bridge_.dispatch(c.command, json::parse(c.args),
+                                 [&](CommandResult result) { answer = std::move(result); }));
+    EXPECT_EQ(answer, std::unexpected(c.error));
+  }
+  // Nesting a command could plausibly need still passes.
+  Call shallow =
+      call("fetch_market_quotes", json::parse(R"({"symbols":[],"x":[[[[[[[[1]]]]]]]]})"));
+  EXPECT_EQ(shallow.result, CommandResult("[]"));
+  EXPECT_TRUE(fs::is_empty(platform_.root()));
+}
+
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNetworkCommandsLeaveTheCallingThread) {
   Call opened = call("open_url", {{"url", "https://example.org/a b"}, {"target", "_blank"}});
   EXPECT_EQ(opened.result, CommandResult("null"));

@@ -17,7 +17,7 @@ namespace tavrin::host {
 // Handles one page call. Returns false, without calling `reply`, for a name
 // it does not know; otherwise calls `reply` exactly once, from any thread.
 using CommandHandler =
-    std::function<bool(std::string_view command, const nlohmann::json& args, Reply reply)>;
+    std::function<bool(std::string_view command, nlohmann::json args, Reply reply)>;
 
 // The desktop window shell: the main window with its web view showing the
 // embedded page, and the transport that carries page calls to the command

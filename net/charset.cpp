@@ -2,27 +2,15 @@
 
 #include <algorithm>
 
+#include "net/ascii.h"
 #include "net/encoding_labels.h"
 #include "net/text_decoders.h"
 
 namespace tavrin::net {
 namespace {
 
-bool is_token_char(char c) {
-  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         extra.find(c) != std::string_view::npos;
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
 }
 
 // Reads a media type value left to right; every step fails on bad syntax.
@@ -90,15 +78,47 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
       value = std::string(*token);
     }
     if (!value) return std::nullopt;
-    if (!charset && iequals(*name, "charset")) charset = std::move(value);
+    if (!charset && ascii_iequals(*name, "charset")) charset = std::move(value);
+  }
+}
+
+std::optional<std::string_view> xml_declaration_encoding(std::string_view body) {
+  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // Blank lines before the declaration are let through by the feed readers
+  // too, so they must not hide it here.
+  std::size_t start = 0;
+  while (start < body.size() && is_space(body[start])) ++start;
+  body.remove_prefix(start);
+  if (!body.starts_with("<?xml") || body.size() < 6 || !is_space(body[5])) return std::nullopt;
+  // A declaration is short; one that does not end soon is not one.
+  constexpr std::size_t kMaxDeclaration = 1024;
+  const std::size_t end = body.substr(0, kMaxDeclaration).find("?>");
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string_view declaration = body.substr(6, end - 6);
+  for (;;) {
+    const std::size_t found = declaration.find("encoding");
+    if (found == std::string_view::npos) return std::nullopt;
+    // Only a pseudo-attribute name counts, not "encoding" inside a version value.
+    const bool at_name_start = found == 0 || is_space(declaration[found - 1]);
+    declaration.remove_prefix(found + 8);
+    if (!at_name_start) continue;
+    while (!declaration.empty() && is_space(declaration.front())) declaration.remove_prefix(1);
+    if (declaration.empty() || declaration.front() != '=') continue;
+    declaration.remove_prefix(1);
+    while (!declaration.empty() && is_space(declaration.front())) declaration.remove_prefix(1);
+    if (declaration.empty() || (declaration.front() != '"' && declaration.front() != '\'')) {
+      return std::nullopt;
+    }
+    const char quote = declaration.front();
+    declaration.remove_prefix(1);
+    const std::size_t close = declaration.find(quote);
+    if (close == std::string_view::npos) return std::nullopt;
+    return declaration.substr(0, close);
   }
 }
 
 std::string decode_body_text(std::string_view content_type, std::string_view body) {
-  Encoding encoding = Encoding::kUtf8;
-  if (std::optional<std::string> label = charset_parameter(content_type)) {
-    encoding = encoding_for_label(*label).value_or(Encoding::kUtf8);
-  }
+  std::optional<Encoding> encoding;
   if (body.starts_with("\xEF\xBB\xBF")) {
     encoding = Encoding::kUtf8;
     body.remove_prefix(3);
@@ -109,7 +129,22 @@ std::string decode_body_text(std::string_view content_type, std::string_view bod
     encoding = Encoding::kUtf16Le;
     body.remove_prefix(2);
   }
-  return decode_text(encoding, body);
+  if (!encoding) {
+    if (std::optional<std::string> label = charset_parameter(content_type)) {
+      encoding = encoding_for_label(*label);
+    }
+  }
+  if (!encoding) {
+    if (std::optional<std::string_view> label = xml_declaration_encoding(body)) {
+      encoding = encoding_for_label(*label);
+      // The declaration was read as ASCII, so the bytes cannot be UTF-16;
+      // browsers read such a document as UTF-8.
+      if (encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16Le) {
+        encoding = Encoding::kUtf8;
+      }
+    }
+  }
+  return decode_text(encoding.value_or(Encoding::kUtf8), body);
 }
 
 }  // namespace tavrin::net

@@ -7,11 +7,13 @@
 namespace tavrin::net {
 
 // Turns a response body into UTF-8 text the way browsers do (the Encoding
-// Standard). The encoding is named by the charset parameter of
-// `content_type` (the Content-Type value, empty when absent) and resolved by
-// the standard's label table; UTF-8 when there is no usable parameter or the
-// label is unknown. A byte-order mark (UTF-8, UTF-16LE, UTF-16BE) overrides
-// that and is dropped. Invalid bytes become U+FFFD; decoding never fails.
+// Standard). In order of precedence: a byte-order mark (UTF-8, UTF-16LE,
+// UTF-16BE), which is dropped; the charset parameter of `content_type` (the
+// Content-Type value, empty when absent) when the standard's label table
+// knows it; the encoding named by an XML declaration at the start of the
+// body (see xml_declaration_encoding), where UTF-16 counts as UTF-8 since the
+// declaration itself was readable as ASCII; else UTF-8. Invalid bytes become
+// U+FFFD; decoding never fails.
 //
 // Two labels the standard maps to encodings that are not decoded at all:
 // "replacement" labels (ISO-2022-KR, HZ and the like, which smuggle markup
@@ -24,5 +26,11 @@ std::string decode_body_text(std::string_view content_type, std::string_view bod
 // when the value holds anything but visible ASCII, spaces and tabs or does not
 // parse as a media type ("type/subtype" and "; name=value" parameters).
 std::optional<std::string> charset_parameter(std::string_view content_type);
+
+// The value of the encoding pseudo-attribute of an XML declaration that opens
+// `body` (after nothing but XML white space), read as ASCII; nullopt when
+// there is no such declaration or it names no encoding. Not resolved as a
+// label: the value is returned as written.
+std::optional<std::string_view> xml_declaration_encoding(std::string_view body);
 
 }  // namespace tavrin::net

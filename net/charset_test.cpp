@@ -142,5 +142,49 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EucKr", "text/xml; charset=euc-kr", "\xB0\xA1", "\uAC00"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
 
+// Feeds served as plain text/xml often name their encoding only in the XML
+// declaration. BOM, then a known HTTP charset, then the declaration decide.
+const char* kDeclLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Declarations, DecodeBodyText,
+    testing::Values(DecodeCase{"DeclarationAlone", "text/xml",
+                               std::string(kDeclLatin1) + "Par\xE2metro",
+                               std::string(kDeclLatin1) + "Par\u00E2metro"},
+                    DecodeCase{"DeclarationSingleQuotesBlankLines", "",
+                               "\r\n<?xml version='1.0' encoding = 'windows-1251' ?>\xC0",
+                               "\r\n<?xml version='1.0' encoding = 'windows-1251' ?>\u0410"},
+                    DecodeCase{"DeclarationShiftJis", "application/rss+xml",
+                               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\x82\xA0",
+                               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\u3042"},
+                    DecodeCase{"DeclarationEucKr", "text/xml; charset=bogus",
+                               "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\xB0\xA1",
+                               "<?xml version=\"1.0\" encoding=\"euc-kr\"?>\uAC00"},
+                    DecodeCase{"HttpCharsetBeatsDeclaration", "text/xml; charset=utf-8",
+                               std::string(kDeclLatin1) + "caf\xC3\xA9",
+                               std::string(kDeclLatin1) + "caf\u00E9"},
+                    DecodeCase{"BomBeatsDeclaration", "text/xml",
+                               "\xEF\xBB\xBF" + std::string(kDeclLatin1) + "\xC3\xA9",
+                               std::string(kDeclLatin1) + "\u00E9"},
+                    DecodeCase{"Utf16DeclarationWithoutBomIsUtf8", "",
+                               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\xC3\xA9",
+                               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\u00E9"},
+                    DecodeCase{"UnknownDeclarationIsUtf8", "",
+                               "<?xml version=\"1.0\" encoding=\"x-none\"?>\xE9",
+                               "<?xml version=\"1.0\" encoding=\"x-none\"?>\uFFFD"},
+                    DecodeCase{"NoEncodingInDeclarationIsUtf8", "", "<?xml version=\"1.0\"?>\xE9",
+                               "<?xml version=\"1.0\"?>\uFFFD"},
+                    // Only a declaration at the start counts, and only its own pseudo-attribute.
+                    DecodeCase{"LaterDeclarationIgnored", "",
+                               "<rss/><?xml encoding=\"latin1\"?>\xE9",
+                               "<rss/><?xml encoding=\"latin1\"?>\uFFFD"},
+                    DecodeCase{"EncodingOutsideDeclarationIgnored", "",
+                               "<?xml version=\"1.0\"?><x encoding=\"latin1\"/>\xE9",
+                               "<?xml version=\"1.0\"?><x encoding=\"latin1\"/>\uFFFD"},
+                    DecodeCase{"ProcessingInstructionNotDeclaration", "",
+                               "<?xml-stylesheet encoding=\"latin1\"?>\xE9",
+                               "<?xml-stylesheet encoding=\"latin1\"?>\uFFFD"}),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace tavrin::net

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "net/ascii.h"
 #include "net/http_transfer.h"
 #include "net/network_loop.h"
 #include "net/runtime.h"
@@ -12,14 +13,6 @@
 
 namespace tavrin::net {
 namespace {
-
-bool is_token(std::string_view text) {
-  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-  return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           extra.find(c) != std::string_view::npos;
-  });
-}
 
 bool is_field_value(std::string_view text) {
   return std::ranges::none_of(text, [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
@@ -33,7 +26,7 @@ class CurlHttpClient final : public HttpClient {
   void get(HttpRequest request, std::function<void(HttpResult)> done) override {
     std::expected<Url, std::string> url = Url::parse(request.url);
     if (!url) {
-      runtime().spawn([done = std::move(done), text = std::move(request.url),
+      runtime().spawn([done = std::move(done), text = Url::redact_user_info(request.url),
                        cause = std::move(url.error())] {
         done(std::unexpected(HttpError{HttpError::Phase::kRequest, false,
                                        "error building request for url (" + text + "): " + cause}));

@@ -302,6 +302,11 @@ TEST(HttpClient, FailsBeforeAnyResponseWithADescription) {
       {"ftp://127.0.0.1/feed",
        "error building request for url (ftp://127.0.0.1/feed): URL scheme is not allowed"},
       {"http://", "error building request for url (http://): empty host"},
+      // Credentials never reach a description, not even of an unreadable address.
+      {"http://user:secret@a b/feed",
+       "error building request for url (http://a b/feed): invalid domain character"},
+      {"http://user:secret@127.0.0.1:" + std::to_string(closed_port) + "/",
+       "error sending request for url (" + refused + "): "},
       {refused, "error sending request for url (" + refused + "): "},
   };
   for (const auto& [url, description] : cases) {

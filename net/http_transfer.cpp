@@ -1,7 +1,11 @@
 #include "net/http_transfer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 
+#include "net/ascii.h"
+#include "net/desktop_proxy.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
 
@@ -11,13 +15,6 @@ namespace {
 // Memory set aside up front for a body of announced length; a larger body
 // still arrives whole, growing as it comes.
 constexpr curl_off_t kMaxBodyReserve = 64 << 20;
-
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -38,10 +35,12 @@ long status_code(std::string_view line) {
   return code;
 }
 
-curl_slist* append(curl_slist* list, const std::string& line) {
+// Appends to `list`; false (the list unchanged) when memory runs out.
+bool append(curl_slist*& list, const std::string& line) {
   curl_slist* grown = curl_slist_append(list, line.c_str());
-  if (!grown) throw std::bad_alloc();
-  return grown;
+  if (!grown) return false;
+  list = grown;
+  return true;
 }
 
 // "Name: value" as curl takes it; "Name;" sends a header with an empty value.
@@ -73,6 +72,37 @@ void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
   std::unique_ptr<HttpTransfer> transfer(
       new HttpTransfer(std::move(client), easy, std::move(url), deadline, std::move(done)));
   transfer->apply_client_settings();
+  begin_hop(std::move(transfer));
+}
+
+void HttpTransfer::begin_hop(std::unique_ptr<HttpTransfer> transfer) {
+  if (proxy_source(transfer->url_, &std::getenv) == ProxySource::kEnvironment) {
+    curl_easy_setopt(transfer->easy_, CURLOPT_PROXY, nullptr);  // curl reads the variables
+    start_hop(std::move(transfer));
+    return;
+  }
+  // The transfer waits for the desktop's answer outside the loop; the answer
+  // brings it back to the loop thread.
+  HttpTransfer* waiting = transfer.release();
+  lookup_desktop_proxy(
+      waiting->url_.without_user_info(), waiting->deadline_, [waiting](DesktopProxy answer) {
+        NetworkLoop::instance()->post([waiting, answer = std::move(answer)] {
+          std::unique_ptr<HttpTransfer> transfer(waiting);
+          if (answer.timed_out) {
+            transfer->deliver(std::unexpected(
+                HttpError{HttpError::Phase::kRequest, true,
+                          "error sending request for url (" + transfer->url_.without_user_info() +
+                              "): operation timed out while looking up the proxy"}));
+            return;
+          }
+          // curl copies the text; "" means no proxy at all.
+          curl_easy_setopt(transfer->easy_, CURLOPT_PROXY, answer.proxy.c_str());
+          start_hop(std::move(transfer));
+        });
+      });
+}
+
+void HttpTransfer::start_hop(std::unique_ptr<HttpTransfer> transfer) {
   if (std::optional<HttpError> error = transfer->prepare_hop()) {
     transfer->deliver(std::unexpected(std::move(*error)));
     return;
@@ -91,7 +121,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* ea
   // An Authorization among the client's headers follows the same rules as
   // credentials taken from the address.
   for (const auto& [name, value] : client_->options().headers) {
-    if (!authorization_ && iequals(name, "Authorization")) authorization_ = value;
+    if (!authorization_ && ascii_iequals(name, "Authorization")) authorization_ = value;
   }
 }
 
@@ -143,16 +173,24 @@ std::optional<HttpError> HttpTransfer::prepare_hop() {
   curl_slist_free_all(headers_);
   headers_ = nullptr;
   bool has_accept = false;
+  bool complete = true;
   for (const auto& [name, value] : client_->options().headers) {
-    if (iequals(name, "Authorization")) continue;  // sent below while it may go along
-    has_accept = has_accept || iequals(name, "Accept");
-    headers_ = append(headers_, header_line(name, value));
+    if (ascii_iequals(name, "Authorization")) continue;  // sent below while it may go along
+    has_accept = has_accept || ascii_iequals(name, "Accept");
+    complete = complete && append(headers_, header_line(name, value));
   }
-  if (authorization_) headers_ = append(headers_, header_line("Authorization", *authorization_));
-  if (referer_) headers_ = append(headers_, header_line("Referer", *referer_));
+  if (authorization_) {
+    complete = complete && append(headers_, header_line("Authorization", *authorization_));
+  }
+  if (referer_) complete = complete && append(headers_, header_line("Referer", *referer_));
   // Nothing of curl's own beyond Host: "Name:" withdraws a header curl adds.
-  if (!has_accept) headers_ = append(headers_, "Accept:");
-  headers_ = append(headers_, "Proxy-Connection:");
+  if (!has_accept) complete = complete && append(headers_, "Accept:");
+  complete = complete && append(headers_, "Proxy-Connection:");
+  if (!complete) {
+    return HttpError{
+        HttpError::Phase::kRequest, false,
+        "error sending request for url (" + url_.without_user_info() + "): out of memory"};
+  }
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
   return std::nullopt;
 }
@@ -164,7 +202,15 @@ size_t HttpTransfer::header_callback(char* data, size_t size, size_t count, void
 size_t HttpTransfer::body_callback(char* data, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<HttpTransfer*>(self);
   // The body of a redirect being followed is read only to keep the connection.
-  if (!transfer->redirect_to_) transfer->body_.append(data, size * count);
+  if (transfer->redirect_to_) return size * count;
+  // A body too large for memory fails this transfer (a short count makes
+  // curl stop it), not the process: the loop thread serves every request.
+  try {
+    transfer->body_.append(data, size * count);
+  } catch (const std::exception&) {
+    transfer->out_of_memory_ = true;
+    return 0;
+  }
   return size * count;
 }
 
@@ -186,8 +232,8 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
   if (colon == std::string_view::npos) return line.size();
   const std::string_view name = trim(line.substr(0, colon));
   const std::string_view value = trim(line.substr(colon + 1));
-  if (!location_ && iequals(name, "Location")) location_ = std::string(value);
-  if (!content_type_ && iequals(name, "Content-Type")) content_type_ = std::string(value);
+  if (!location_ && ascii_iequals(name, "Location")) location_ = std::string(value);
+  if (!content_type_ && ascii_iequals(name, "Content-Type")) content_type_ = std::string(value);
   return line.size();
 }
 
@@ -214,30 +260,28 @@ bool HttpTransfer::on_head_complete() {
   return true;
 }
 
-bool HttpTransfer::finished(CURLcode result) {
+void HttpTransfer::finished(std::unique_ptr<Transfer> self, CURLcode result) {
   if (too_many_redirects_) {
     deliver(std::unexpected(HttpError{HttpError::Phase::kRequest, false,
                                       "error following redirect for url (" +
                                           url_.without_user_info() + "): too many redirects (" +
                                           std::to_string(redirects_) + " followed)"}));
-    return false;
+    return;
   }
   if (result != CURLE_OK || !head_complete_) {
     deliver(std::unexpected(transfer_error(result)));
-    return false;
+    return;
   }
   if (redirect_to_) {
-    if (std::optional<HttpError> error = follow_redirect()) {
-      deliver(std::unexpected(std::move(*error)));
-      return false;
-    }
-    return true;
+    follow_redirect();
+    self.release();  // now owned by the next hop
+    begin_hop(std::unique_ptr<HttpTransfer>(this));
+    return;
   }
   deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_)});
-  return false;
 }
 
-std::optional<HttpError> HttpTransfer::follow_redirect() {
+void HttpTransfer::follow_redirect() {
   Url next = std::move(*redirect_to_);
   ++redirects_;
   if (authorization_ && !keeps_authorization(url_, next)) authorization_.reset();
@@ -251,7 +295,6 @@ std::optional<HttpError> HttpTransfer::follow_redirect() {
   content_type_.reset();
   redirect_to_.reset();
   body_.clear();
-  return prepare_hop();
 }
 
 HttpError HttpTransfer::transfer_error(CURLcode result) const {
@@ -259,6 +302,7 @@ HttpError HttpTransfer::transfer_error(CURLcode result) const {
   const bool body_phase = head_complete_ && !redirect_to_;
   std::string cause = error_[0] != '\0' ? std::string(error_) : curl_easy_strerror(result);
   if (result == CURLE_OK) cause = "the server sent no response head";
+  if (out_of_memory_) cause = "out of memory for the response body";
   return HttpError{
       body_phase ? HttpError::Phase::kBody : HttpError::Phase::kRequest,
       result == CURLE_OPERATION_TIMEDOUT,

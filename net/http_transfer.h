@@ -10,6 +10,7 @@
 
 #include "net/http_client.h"
 #include "net/network_loop.h"
+#include "net/proxy_choice.h"
 #include "net/trust_store.h"
 #include "net/url.h"
 
@@ -53,9 +54,14 @@ class HttpTransfer final : public Transfer {
   ~HttpTransfer() override;
 
   CURL* easy() const override { return easy_; }
-  bool finished(CURLcode result) override;
+  void finished(std::unique_ptr<Transfer> self, CURLcode result) override;
 
  private:
+  // Picks the proxy of the current hop (the environment's, through curl, or
+  // the desktop's, asked without blocking the loop), then starts the hop.
+  static void begin_hop(std::unique_ptr<HttpTransfer> transfer);
+  static void start_hop(std::unique_ptr<HttpTransfer> transfer);
+
   HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* easy, Url url,
                std::optional<Clock::time_point> deadline, Done done);
 
@@ -65,7 +71,7 @@ class HttpTransfer final : public Transfer {
   bool on_head_complete();
   void apply_client_settings();
   std::optional<HttpError> prepare_hop();
-  std::optional<HttpError> follow_redirect();
+  void follow_redirect();
   HttpError transfer_error(CURLcode result) const;
   void deliver(HttpResult result);
 
@@ -87,6 +93,7 @@ class HttpTransfer final : public Transfer {
   std::optional<std::string> content_type_;
   std::optional<Url> redirect_to_;  // set when this response is a redirect to follow
   bool too_many_redirects_ = false;
+  bool out_of_memory_ = false;  // the body outgrew the memory available
   std::string body_;
 };
 

@@ -49,8 +49,7 @@ void NetworkLoop::start(std::unique_ptr<Transfer> transfer) {
 }
 
 void NetworkLoop::finish(Transfer* raw, CURLcode result) {
-  std::unique_ptr<Transfer> transfer(raw);
-  if (transfer->finished(result)) start(std::move(transfer));
+  raw->finished(std::unique_ptr<Transfer>(raw), result);
 }
 
 void NetworkLoop::run() {

@@ -18,10 +18,11 @@ class Transfer {
   virtual CURL* easy() const = 0;
 
   // Called on the loop thread when curl reports the transfer done (its handle
-  // is already out of the multi). Returns true after setting the handle up for
-  // another round (the next hop of a redirect chain), false when finished; the
-  // loop then destroys the transfer.
-  virtual bool finished(CURLcode result) = 0;
+  // is already out of the multi), with the transfer's ownership in `self`.
+  // A finished transfer lets `self` go; one with another round to run (the
+  // next hop of a redirect chain) keeps it and hands it back to start(),
+  // now or later from a job posted to the loop.
+  virtual void finished(std::unique_ptr<Transfer> self, CURLcode result) = 0;
 };
 
 // The process's single network thread. It owns the curl multi handle, drives
@@ -38,7 +39,7 @@ class NetworkLoop {
   void post(std::function<void()> job);
 
   // Loop thread only: hands a transfer to the multi handle. The loop owns it
-  // until finished() returns false.
+  // until it calls finished().
   void start(std::unique_ptr<Transfer> transfer);
 
  private:

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "net/ascii.h"
+
 namespace tavrin::net {
 namespace {
 
@@ -24,22 +26,8 @@ std::string clean(std::string_view text) {
   return out;
 }
 
-bool is_ascii_alpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool is_slash(char c) {
   return c == '/' || c == '\\';
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 // Length of the scheme when `text` starts with one ("http:"), else 0.
@@ -144,10 +132,10 @@ std::string encoded_tail(const Tail& tail) {
   return out;
 }
 
-std::string encoded_user_info(std::string_view user, const std::optional<std::string>& password) {
+std::string user_info_text(std::string_view user, const std::optional<std::string>& password) {
   if (user.empty() && !password) return "";
-  std::string out = percent_encode(user, Part::kUserInfo);
-  if (password) out += ":" + percent_encode(*password, Part::kUserInfo);
+  std::string out(user);
+  if (password) out += ":" + *password;
   return out + "@";
 }
 
@@ -203,6 +191,40 @@ std::optional<std::string> domain_to_ascii(std::string_view host) {
   return std::nullopt;
 }
 
+// Code points a host may not hold once percent-decoded (the URL Standard's
+// forbidden domain code points): they would end or change the address, or a
+// percent sign would be decoded a second time further on.
+bool is_forbidden_in_host(unsigned char c) {
+  static constexpr std::string_view kForbidden = " #%/:<>?@[\\]^|";
+  return c <= 0x20 || c == 0x7F || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The host as it goes out: percent-decoded once, an international name in
+// its ASCII form, lower case. IPv6 literals in brackets are left to curl.
+std::expected<std::string, std::string> checked_host(std::string_view host) {
+  if (host.starts_with('[')) {
+    const bool literal =
+        host.ends_with(']') && std::ranges::all_of(host.substr(1, host.size() - 2), [](char c) {
+          return is_ascii_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f') ||
+                 c == ':' || c == '.';
+        });
+    if (!literal) return std::unexpected("invalid IPv6 address");
+    return std::string(host);
+  }
+  std::string decoded = percent_decode(host);
+  if (decoded.empty()) return std::unexpected("empty host");
+  if (std::ranges::any_of(decoded, [](char c) { return c & 0x80; })) {
+    std::optional<std::string> ascii = domain_to_ascii(decoded);
+    if (!ascii) return std::unexpected("invalid international domain name");
+    decoded = std::move(*ascii);
+  }
+  if (std::ranges::any_of(
+          decoded, [](char c) { return is_forbidden_in_host(static_cast<unsigned char>(c)); })) {
+    return std::unexpected("invalid domain character");
+  }
+  return ascii_lowercase(decoded);
+}
+
 // Reads one part of a parsed address; nullopt when the address lacks it.
 std::optional<std::string> get_part(CURLU* handle, CURLUPart part, unsigned flags = 0) {
   char* value = nullptr;
@@ -219,7 +241,7 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   const size_t scheme_end = scheme_length(text);
   if (scheme_end == 0) return std::unexpected("relative URL without a base");
   Url url;
-  url.scheme_ = ascii_lower(std::string_view(text).substr(0, scheme_end));
+  url.scheme_ = ascii_lowercase(std::string_view(text).substr(0, scheme_end));
   if (url.scheme_ != "http" && url.scheme_ != "https") {
     return std::unexpected("URL scheme is not allowed");
   }
@@ -233,22 +255,34 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
 
   std::string_view host_and_port = authority;
   if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    // Kept percent-encoded, as written, so the text reads back the same;
+    // decoded only when the credentials are used.
     std::string_view user_info = authority.substr(0, at);
     host_and_port = authority.substr(at + 1);
     size_t colon = user_info.find(':');
-    url.user_ = percent_decode(user_info.substr(0, colon));
+    url.user_ = percent_encode(user_info.substr(0, colon), Part::kUserInfo);
     if (colon != std::string_view::npos) {
-      url.password_ = percent_decode(user_info.substr(colon + 1));
+      url.password_ = percent_encode(user_info.substr(colon + 1), Part::kUserInfo);
     }
   }
-  if (host_and_port.empty() || host_and_port.front() == ':') return std::unexpected("empty host");
-  std::string checked_host_and_port(host_and_port);
-  if (std::ranges::any_of(host_and_port, [](char c) { return c & 0x80; })) {
-    const size_t colon = host_and_port.rfind(':');
-    std::optional<std::string> host = domain_to_ascii(host_and_port.substr(0, colon));
-    if (!host) return std::unexpected("invalid international domain name");
-    checked_host_and_port =
-        *host + std::string(host_and_port.substr(std::min(colon, host_and_port.size())));
+  // The port follows the last colon outside an IPv6 literal's brackets.
+  size_t port_colon = host_and_port.rfind(':');
+  if (port_colon != std::string_view::npos &&
+      host_and_port.find(']', port_colon) != std::string_view::npos) {
+    port_colon = std::string_view::npos;
+  }
+  const std::string_view host_text = host_and_port.substr(0, port_colon);
+  if (host_text.empty()) return std::unexpected("empty host");
+  std::string checked_host_and_port;
+  if (std::expected<std::string, std::string> host = checked_host(host_text)) {
+    checked_host_and_port = std::move(*host);
+  } else {
+    return std::unexpected(std::move(host.error()));
+  }
+  if (port_colon != std::string_view::npos) {
+    const std::string_view port = host_and_port.substr(port_colon + 1);
+    if (!std::ranges::all_of(port, is_ascii_digit)) return std::unexpected("invalid port number");
+    checked_host_and_port += ":" + std::string(port);
   }
 
   // curl checks the host and port and resolves dot segments in the path.
@@ -258,7 +292,8 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   if (CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, assembled.c_str(), 0)) {
     return std::unexpected(std::string(curl_url_error(code)));
   }
-  url.host_ = ascii_lower(get_part(handle.get(), CURLUPART_HOST).value_or(""));
+  url.host_ = ascii_lowercase(get_part(handle.get(), CURLUPART_HOST).value_or(""));
+  if (url.host_.empty()) return std::unexpected("empty host");
   const int default_port = url.scheme_ == "https" ? 443 : 80;
   url.port_ = default_port;
   if (std::optional<std::string> port = get_part(handle.get(), CURLUPART_PORT)) {
@@ -291,17 +326,41 @@ std::expected<Url, std::string> Url::join(std::string_view input) const {
   } else if (tail.path.front() != '/') {
     tail.path = base_path.substr(0, base_path.rfind('/') + 1) + tail.path;
   }
-  std::string authority = encoded_user_info(user_, password_) + host_;
+  std::string authority = user_info_text(user_, password_) + host_;
   if (explicit_port_) authority += ":" + std::to_string(port_);
   return parse(scheme_ + "://" + authority + encoded_tail(tail));
 }
 
 std::string Url::text() const {
-  std::string out = scheme_ + "://" + encoded_user_info(user_, password_) + host_;
+  std::string out = scheme_ + "://" + user_info_text(user_, password_) + host_;
   if (explicit_port_) out += ":" + std::to_string(port_);
   out += path_and_query_;
   if (fragment_) out += "#" + *fragment_;
   return out;
+}
+
+std::string Url::user() const {
+  return percent_decode(user_);
+}
+
+std::optional<std::string> Url::password() const {
+  if (!password_) return std::nullopt;
+  return percent_decode(*password_);
+}
+
+std::string Url::redact_user_info(std::string_view input) {
+  std::string text = clean(input);
+  // What looks like a scheme counts only with slashes after it: in
+  // "user:secret@host" it is the user name.
+  size_t start = scheme_length(text);
+  if (start > 0) ++start;  // past the colon
+  const size_t slashes_start = start;
+  while (start < text.size() && is_slash(text[start])) ++start;
+  if (start == slashes_start) start = 0;
+  const size_t end = std::min(text.find_first_of("/\\?#", start), text.size());
+  const size_t at = std::string_view(text).substr(start, end - start).rfind('@');
+  if (at != std::string_view::npos) text.erase(start, at + 1);
+  return text;
 }
 
 std::string Url::without_user_info() const {

@@ -32,8 +32,8 @@ class Url {
   // The user name and password, percent-decoded. The password is absent when
   // the address has no ":" after the user name.
   bool has_user_info() const { return !user_.empty() || password_.has_value(); }
-  const std::string& user() const { return user_; }
-  const std::optional<std::string>& password() const { return password_; }
+  std::string user() const;
+  std::optional<std::string> password() const;
 
   // The whole address, user information and fragment included.
   std::string text() const;
@@ -42,10 +42,17 @@ class Url {
   // sent as a Referer and shown in error descriptions.
   std::string without_user_info() const;
 
+  // `text` as it may be shown when it does not parse: whatever stands before
+  // an "@" in what would be its authority is removed, so no credentials leak
+  // into error descriptions.
+  static std::string redact_user_info(std::string_view text);
+
  private:
   Url() = default;
 
   std::string scheme_;
+  // Percent-encoded as in the address text; parsing text() again gives the
+  // same credentials.
   std::string user_;
   std::optional<std::string> password_;
   std::string host_;

@@ -63,7 +63,70 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"http://", "empty host", false}, ParseCase{"http://user@/x", "empty host", false},
         ParseCase{"http://:8080/", "empty host", false},
         ParseCase{"http://a b/", "invalid domain character", false},
-        ParseCase{"http://h:99999/", "invalid port number", false}));
+        ParseCase{"http://h:99999/", "invalid port number", false},
+        // The host is percent-decoded exactly once, then checked as a name.
+        ParseCase{"http://EX%41MPLE.com/", "http://example.com/"},
+        ParseCase{"http://b%C3%BC"
+                  "cher.example/",
+                  "http://xn--bcher-kva.example/"},
+        ParseCase{"http://a%2541.example/", "invalid domain character", false},
+        ParseCase{"http://%FF.example/", "invalid international domain name", false},
+        ParseCase{std::string("http://good.example\0.evil.example/path?q=1", 42),
+                  "invalid domain character", false},
+        ParseCase{std::string("http://h:8\0/", 12), "invalid port number", false},
+        ParseCase{"http://h:/x", "http://h/x"},
+        ParseCase{"http://[::1/", "invalid IPv6 address", false}));
+
+// Whatever parses must read back the same from its own text, or a redirect,
+// a retry or a comparison of hosts would reach another address.
+TEST(Url, ReadsBackItsOwnText) {
+  const std::string inputs[] = {
+      "http://u:%2541@h.example/",
+      "http://%75ser:p%40ss%3A@H.example:8080/a/../b?c#d",
+      "http://b%C3%BC"
+      "cher.example/%zz?%%#%",
+      "https://h/\xC3\xA4 x?\xC3\xB6'\"#`\xC3\xBC",
+      "http://h/a%2F..%2Fb/./c",
+      "http://[::1]:81/",
+      "http://a:b:c@h/",
+      "http://@h/",
+      "http://:@h/",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    std::expected<Url, std::string> first = Url::parse(input);
+    ASSERT_TRUE(first.has_value()) << first.error();
+    std::expected<Url, std::string> again = Url::parse(first->text());
+    ASSERT_TRUE(again.has_value()) << again.error();
+    EXPECT_EQ(again->text(), first->text());
+    EXPECT_EQ(again->host(), first->host());
+    EXPECT_EQ(again->user(), first->user());
+    EXPECT_EQ(again->password(), first->password());
+  }
+}
+
+TEST(Url, KeepsCredentialsAcrossRelativeRedirects) {
+  std::expected<Url, std::string> url = Url::parse("http://u:%2541@h.example/");
+  ASSERT_TRUE(url.has_value());
+  EXPECT_EQ(url->password(), "%41");
+  EXPECT_EQ(url->text(), "http://u:%2541@h.example/");
+  std::expected<Url, std::string> next = url->join("/next");
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->password(), "%41");
+}
+
+TEST(Url, RedactsUserInformationFromUnreadableAddresses) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://user:secret@h b/feed", "http://h b/feed"},
+      {"user:secret@example.com/feed", "example.com/feed"},
+      {"ftp://a:b@c@h/x@y", "ftp://h/x@y"},
+      {"http:\\\\u:p@h?x@y", "http:\\\\h?x@y"},
+      {"example.com/a@b", "example.com/a@b"},
+  };
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(Url::redact_user_info(input), expected) << input;
+  }
+}
 
 TEST(Url, SplitsOffUserInformation) {
   std::expected<Url, std::string> url = Url::parse("http://us%20er:p%3Ass@h:81/f?q#frag");

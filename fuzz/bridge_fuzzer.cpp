@@ -1,0 +1,55 @@
+// A page call envelope through the shell's envelope reading and the bridge's
+// dispatch and argument decoding. The network commands are replaced by stubs
+// (defined below, in place of the real ones) so that no input reaches the
+// network; the data folder cannot be resolved, so no input reaches the disk.
+// Every handled call must reply exactly once.
+#include <cstdint>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <string_view>
+
+#include "feeds/fetch_command.h"
+#include "host/bridge.h"
+#include "host/page_calls.h"
+#include "host/test_platform.h"
+#include "market/fetch_command.h"
+
+namespace tavrin::feeds {
+void fetch_rss_feed(std::string, std::string, Reply reply, const FetchFeedOptions&) {
+  reply(std::string("[]"));
+}
+}  // namespace tavrin::feeds
+
+namespace tavrin::market {
+QuoteSettings default_quote_settings() {
+  return {};
+}
+void fetch_market_quotes(std::vector<std::string>, Reply reply, QuoteSettings) {
+  reply(std::string("[]"));
+}
+}  // namespace tavrin::market
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tavrin;
+  static host::TestPlatform* const platform = [] {
+    auto* created = new host::TestPlatform();
+    created->dir_error = "unknown path";
+    created->open_error = "not opened while fuzzing";
+    return created;
+  }();
+  static const host::Bridge bridge(*platform);
+
+  auto call = host::read_page_call(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!call) return 0;
+  auto replies = std::make_shared<std::atomic<int>>(0);
+  auto answered = std::make_shared<std::promise<void>>();
+  const bool handled =
+      bridge.dispatch(call->command, std::move(call->args), [replies, answered](CommandResult) {
+        if (replies->fetch_add(1) == 0) answered->set_value();
+      });
+  if (!handled) return 0;
+  answered->get_future().wait();
+  if (replies->load() != 1) std::abort();
+  return 0;
+}
