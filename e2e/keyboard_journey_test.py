@@ -46,6 +46,13 @@ class KeyboardJourney(unittest.TestCase):
                 wait_until(app, "the feed dialog with the title field focused", """
                     return document.querySelector('[role=dialog]')
                       && document.activeElement?.id === 'feed-title';""")
+                # Tab goes round the dialog's controls and never reaches the
+                # page behind it (a second dialog could open from there).
+                for stroke in ["Tab"] * 9 + ["Shift+Tab"] * 3:
+                    app.keys(stroke)
+                    self.assertTrue(app.execute(
+                        "return !!document.activeElement?.closest('[role=dialog]');"), stroke)
+                self.focus_on(app, "feed-title")
                 app.keys("Local News", "Tab", url, "Enter")
                 wait_until(app, "the feed in the list", """
                     return document.querySelector('.feeds-list h4')?.textContent === 'Local News';""")
