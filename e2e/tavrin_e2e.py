@@ -44,6 +44,11 @@ DRIVER = shutil.which("WebKitWebDriver") or "/usr/bin/WebKitWebDriver"
 APP_ID = "io.tavrin.RssReader"
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the e2e tests
 
+# WebDriver's code points for the keys journeys press.
+KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", "Shift": "\ue008",
+        "Space": " ", "ArrowLeft": "\ue012", "ArrowUp": "\ue013", "ArrowRight": "\ue014",
+        "ArrowDown": "\ue015"}
+
 # W3C WebDriver's identifier of an element in JSON.
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"
 
@@ -381,6 +386,30 @@ class Session:
                 ],
             }
         )
+
+    # --- keyboard --------------------------------------------------------
+
+    def keys(self, *strokes: str) -> None:
+        """Types each stroke on the keyboard, in order: a key name from KEYS
+        (with "Shift+" in front to hold Shift), or any other text typed
+        character by character."""
+        actions: list[dict[str, str]] = []
+        for stroke in strokes:
+            shifted = stroke.startswith("Shift+") and stroke[6:] in KEYS
+            name = stroke[6:] if shifted else stroke
+            presses = [KEYS[name]] if name in KEYS else list(stroke)
+            if shifted:
+                actions.append({"type": "keyDown", "value": KEYS["Shift"]})
+            for key in presses:
+                actions += [{"type": "keyDown", "value": key}, {"type": "keyUp", "value": key}]
+            if shifted:
+                actions.append({"type": "keyUp", "value": KEYS["Shift"]})
+        self.perform({"type": "key", "id": "keyboard", "actions": actions})
+
+    def focused(self) -> Element | None:
+        """The element that has keyboard focus (None: the page itself)."""
+        return self.execute(
+            "return document.activeElement === document.body ? null : document.activeElement;")
 
     # --- window ----------------------------------------------------------
 

@@ -9,19 +9,24 @@ vi.mock("../host", () => ({ invoke }));
 const NOW = 1_700_000_000_000;
 const FIRST_RUN = '{"feeds":[],"tiles":[],"watches":[]}';
 
+const KEPT_AS = "app_data.json.unreadable-20240101-120000";
+
 interface FakeHost {
   load?: () => Promise<unknown>;
   save?: () => Promise<unknown>;
+  keep?: () => Promise<unknown>;
   feedItems?: (feedId: string) => Promise<unknown>;
 }
 
-function fakeHost({ load, save, feedItems }: FakeHost) {
+function fakeHost({ load, save, keep, feedItems }: FakeHost) {
   invoke.mockImplementation((command: string, args: Record<string, unknown>) => {
     switch (command) {
       case "load_app_data":
         return load ? load() : Promise.resolve(FIRST_RUN);
       case "save_app_data":
         return save ? save() : Promise.resolve(null);
+      case "keep_unreadable_app_data":
+        return keep ? keep() : Promise.resolve(KEPT_AS);
       case "fetch_rss_feed":
         return feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
       default:
@@ -30,6 +35,7 @@ function fakeHost({ load, save, feedItems }: FakeHost) {
   });
 }
 
+const commands = () => invoke.mock.calls.map(([command]) => command as string);
 const saves = () =>
   invoke.mock.calls.filter(([command]) => command === "save_app_data").map(([, args]) => args.data);
 
@@ -41,7 +47,7 @@ async function startWith(stored: unknown, host: FakeHost = {}) {
 
 async function addFeed(url: string) {
   const user = userEvent.setup();
-  await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+  if (!screen.queryByRole("dialog")) await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
   await user.type(screen.getByLabelText("RSS Feed URL *"), url);
   await user.click(screen.getByRole("button", { name: "Add Feed" }));
 }
@@ -127,22 +133,6 @@ describe("loading and saving", () => {
     expect(saved.tiles).toHaveLength(1);
   });
 
-  it.each([
-    ["the command fails", () => Promise.reject("Failed to read data: denied")],
-    ["the text is not JSON", () => Promise.resolve("{broken")],
-    ["the text is null", () => Promise.resolve("null")],
-  ])("when %s, logs it, leaves the stored text alone and saves the next change", async (_, load) => {
-    fakeHost({ load });
-    render(<App />);
-    await waitFor(() =>
-      expect(console.error).toHaveBeenCalledWith("Failed to load data:", expect.anything()),
-    );
-    expect(saves()).toEqual([]);
-    await addFeed("https://after.test/rss");
-    expect(saves()).toHaveLength(1);
-    expect(JSON.parse(saves()[0]).tiles).toHaveLength(1);
-  });
-
   it("logs a failed save and sends the whole document again at the next change", async () => {
     await startWith(JSON.parse(FIRST_RUN), { save: () => Promise.reject("Failed to write data: full") });
     await waitFor(() =>
@@ -150,6 +140,116 @@ describe("loading and saving", () => {
     );
     await addFeed("https://blog.test/rss");
     expect(JSON.parse(saves()[1]).feeds).toHaveLength(1);
+  });
+});
+
+describe("an unreadable stored document", () => {
+  it.each([
+    ["the host cannot read it", () => Promise.reject("Failed to read data: stream did not contain valid UTF-8")],
+    ["the text is not JSON", () => Promise.resolve("{broken")],
+    ["the text is null", () => Promise.resolve("null")],
+    ["the text is a list", () => Promise.resolve("[]")],
+  ])("when %s, is kept before anything is saved, and the notice names the copy", async (_, load) => {
+    fakeHost({ load });
+    render(<App />);
+    const notice = await screen.findByRole("alert");
+    expect(notice.textContent).toContain(
+      `Your saved data could not be read. The file was kept as ${KEPT_AS}; the app starts empty.`,
+    );
+    expect(console.error).toHaveBeenCalledWith("Failed to load data:", expect.anything());
+    expect(saves()).toEqual([]);
+
+    await addFeed("https://after.test/rss");
+    expect(commands().indexOf("keep_unreadable_app_data")).toBeLessThan(
+      commands().indexOf("save_app_data"),
+    );
+    expect(JSON.parse(saves()[0]).tiles).toHaveLength(1);
+
+    fireEvent.click(within(notice).getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("saves nothing at all when the copy cannot be made, and says so", async () => {
+    fakeHost({
+      load: () => Promise.resolve("{broken"),
+      keep: () => Promise.reject("Failed to keep data: Read-only file system"),
+    });
+    render(<App />);
+    const notice = await screen.findByRole("alert");
+    expect(notice.textContent).toContain("(Failed to keep data: Read-only file system)");
+    expect(notice.textContent).toContain("saves nothing, so the file stays as it is");
+    await addFeed("https://after.test/rss");
+    expect(screen.getByText("https://after.test/rss", { selector: ".feed-url" })).toBeTruthy();
+    expect(saves()).toEqual([]);
+  });
+
+  it("holds every save back until the copy is made", async () => {
+    let keep!: (name: string) => void;
+    fakeHost({
+      load: () => Promise.resolve("{broken"),
+      keep: () => new Promise((resolve) => (keep = resolve)),
+    });
+    render(<App />);
+    await waitFor(() => expect(commands()).toContain("keep_unreadable_app_data"));
+    await addFeed("https://early.test/rss");
+    expect(saves()).toEqual([]);
+    await act(async () => keep(KEPT_AS));
+    expect(saves()).toHaveLength(1);
+  });
+
+  it("makes no copy and shows nothing when the data folder cannot be found", async () => {
+    fakeHost({ load: () => Promise.reject("Failed to get app data directory: no home") });
+    render(<App />);
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith("Failed to load data:", expect.anything()),
+    );
+    await addFeed("https://after.test/rss");
+    expect(saves()).toHaveLength(1);
+    expect(commands()).not.toContain("keep_unreadable_app_data");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+
+  it("makes no copy and shows nothing on a first run", async () => {
+    await startWith(JSON.parse(FIRST_RUN));
+    expect(commands()).not.toContain("keep_unreadable_app_data");
+    expect(screen.queryByRole("alert")).toBeNull();
+  });
+});
+
+describe("a failed save", () => {
+  it("is shown with the host's text until a later save succeeds, without retrying", async () => {
+    const answers = [
+      () => Promise.resolve(null),
+      () => Promise.reject("Failed to write data: No space left on device"),
+      () => Promise.reject("Failed to write data: No space left on device"),
+      () => Promise.resolve(null),
+    ];
+    await startWith(JSON.parse(FIRST_RUN), { save: () => answers[saves().length - 1]() });
+    await addFeed("https://one.test/rss");
+    const notice = await screen.findByRole("alert");
+    expect(notice.textContent).toContain(
+      "Changes could not be saved: Failed to write data: No space left on device",
+    );
+    expect(saves()).toHaveLength(2);
+
+    await addFeed("https://two.test/rss");
+    expect(screen.getByRole("alert")).toBe(notice);
+    // The page keeps what the user did; the next save carries all of it.
+    await addFeed("https://three.test/rss");
+    await waitFor(() => expect(screen.queryByRole("alert")).toBeNull());
+    expect(JSON.parse(saves()[3]).feeds).toHaveLength(3);
+    expect(saves()).toHaveLength(4);
+  });
+
+  it("can be dismissed and comes back with the next failure", async () => {
+    await startWith(JSON.parse(FIRST_RUN), { save: () => Promise.reject(new Error("bridge closed")) });
+    await addFeed("https://one.test/rss");
+    fireEvent.click(within(await screen.findByRole("alert")).getByRole("button", { name: "Dismiss" }));
+    expect(screen.queryByRole("alert")).toBeNull();
+    await addFeed("https://two.test/rss");
+    expect((await screen.findByRole("alert")).textContent).toContain(
+      "Changes could not be saved: bridge closed",
+    );
   });
 });
 
@@ -170,7 +270,7 @@ describe("removing", () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
     const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
-    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: "Remove" }));
+    await user.click(list.getByRole("button", { name: "Remove feed-a" }));
     expect(saves()).toHaveLength(2);
     const saved = JSON.parse(saves()[1]);
     expect(saved.feeds.map((f: { id: string }) => f.id)).toEqual(["feed-b"]);
@@ -183,8 +283,8 @@ describe("removing", () => {
     expect(screen.queryByText("No feeds yet")).toBeNull();
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
-    await user.click(screen.getByRole("button", { name: "Remove" }));
-    await user.click(screen.getByRole("button", { name: "×" }));
+    await user.click(screen.getByRole("button", { name: "Remove feed-a" }));
+    await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close" }));
     expect(screen.getByText("No feeds yet")).toBeTruthy();
   });
 });
@@ -207,12 +307,47 @@ describe("the page frame", () => {
     fireEvent.click(feeds);
     fireEvent.click(theme);
     expect(feeds.textContent).toBe("Close");
+    // The page behind the dialogs is out of reach meanwhile.
+    for (const behind of [".app-header", ".app-main"]) {
+      expect(document.querySelector(behind)!.hasAttribute("inert")).toBe(true);
+    }
     const overlays = document.querySelectorAll(".theme-settings-overlay, .feed-manager-overlay");
     const headings = Array.from(overlays, (overlay) => overlay.querySelector("h2")!.textContent);
     expect(headings).toEqual(["Theme Settings", "Manage Feeds", "Market Watch Manager"]);
     fireEvent.click(feeds);
     expect(feeds.textContent).toBe("Manage Feeds");
     expect(screen.queryByRole("heading", { name: "Manage Feeds" })).toBeNull();
+    fireEvent.keyDown(screen.getByRole("dialog", { name: "Theme Settings" }), { key: "Escape" });
+    fireEvent.keyDown(screen.getByRole("dialog"), { key: "Escape" });
+    expect(document.querySelector(".app-header")!.hasAttribute("inert")).toBe(false);
+  });
+});
+
+describe("wrong shapes in a stored document", () => {
+  const feed = feedRecord("feed-a");
+  const watch = { id: "watch-1", name: "Tech", symbols: ["AAPL"], refreshInterval: 5 };
+  const feedTile = (extra: Record<string, unknown>) => ({ ...tileRecord("tile-1", { feedId: "feed-a" }), ...extra });
+  const marketTile = (extra: Record<string, unknown>) => ({ ...tileRecord("tile-2", { watchId: "watch-1" }), ...extra });
+
+  it.each([
+    ["a tile without layout", { feeds: [feed], tiles: [feedTile({ layout: undefined })] }, 1],
+    ["a layout of texts", { feeds: [feed], tiles: [feedTile({ layout: { x: "a", y: "b", w: "wide", h: null } })] }, 1],
+    ["huge and negative numbers", { feeds: [feed], tiles: [feedTile({ layout: { x: 1e308, y: -5, w: 1e9, h: Infinity } })] }, 1],
+    ["a layout that is a list", { feeds: [feed], tiles: [feedTile({ layout: [1, 2] })] }, 1],
+    ["symbols as a string", { watches: [{ ...watch, symbols: "AAPL,MSFT" }], tiles: [marketTile({})] }, 1],
+    ["lists that are not lists", { feeds: "feed-a", watches: 7, tiles: { id: "tile-1" } }, 0],
+    ["entries that are not records", { feeds: [null, 3, feed], tiles: ["tile", feedTile({})] }, 1],
+    ["style and mode of the wrong kind", { feeds: [feed], tiles: [feedTile({ style: "red", displayMode: 4 })] }, 1],
+  ])("with %s the page shows and its dialogs open", async (_, stored, cells) => {
+    await startWith(stored);
+    expect(screen.getByRole("heading", { name: "Tavrin RSS Reader" })).toBeTruthy();
+    await waitFor(() => expect(document.querySelectorAll(".grid-item")).toHaveLength(cells));
+    expect(screen.queryByText("Something went wrong")).toBeNull();
+    for (const button of ["Manage Feeds", "📈 Market Watch", "🎨 Theme"]) {
+      fireEvent.click(screen.getByRole("button", { name: button }));
+      expect(screen.getByRole("dialog")).toBeTruthy();
+      fireEvent.keyDown(screen.getByRole("dialog"), { key: "Escape" });
+    }
   });
 });
 

@@ -2,13 +2,15 @@ import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
+import Notice from "./Notice";
 import ThemeSettings from "./ThemeSettings";
 import TileGrid from "./TileGrid";
 
 type DialogName = "theme" | "feeds" | "watches";
 
 /** The page's root: owns the document and the dialog flags, renders the
- *  header, the open dialogs and the tiles or the empty state. */
+ *  header, the open dialogs, the tiles or the empty state, and the notices
+ *  about the user's data. */
 export default function App() {
   const data = useAppData();
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
@@ -22,10 +24,13 @@ export default function App() {
     setOpen((flags) => ({ ...flags, [dialog]: !flags[dialog] }));
   };
   const close = (dialog: DialogName) => () => setOpen((flags) => ({ ...flags, [dialog]: false }));
+  // While a dialog is open everything behind it is out of reach, for the
+  // keyboard and for screen readers too.
+  const behindDialog = open.theme || open.feeds || open.watches;
 
   return (
     <div className="app">
-      <header className="app-header">
+      <header className="app-header" inert={behindDialog}>
         <h1>Tavrin RSS Reader</h1>
         <div className="header-buttons">
           <button type="button" className="btn-primary" onClick={toggle("theme")}>
@@ -58,7 +63,7 @@ export default function App() {
         />
       )}
 
-      <main className="app-main">
+      <main className="app-main" inert={behindDialog}>
         {data.tiles.length === 0 ? (
           <div className="empty-state">
             <h2>No feeds yet</h2>
@@ -73,6 +78,17 @@ export default function App() {
           />
         )}
       </main>
+
+      {data.loadNotice || data.saveNotice ? (
+        <div className="notices" inert={behindDialog}>
+          {data.loadNotice ? (
+            <Notice text={data.loadNotice} onDismiss={data.dismissLoadNotice} />
+          ) : null}
+          {data.saveNotice ? (
+            <Notice text={data.saveNotice} onDismiss={data.dismissSaveNotice} />
+          ) : null}
+        </div>
+      ) : null}
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import type { MouseEvent, ReactNode } from "react";
+import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 
 /** The two frames the dialogs are drawn in: each names the class prefix of
  *  its overlay, box, header and content. */
@@ -11,16 +11,95 @@ export interface DialogProps {
   children: ReactNode;
 }
 
-/** A modal dialog: the overlay over the whole window, the box with its
- *  heading and close button, and the content. It owns no open state; the
- *  parent renders it while open and hears about closing through `onClose`. */
+const FOCUSABLE =
+  'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+function focusableIn(box: HTMLElement): HTMLElement[] {
+  return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE));
+}
+
+// Tab from the last control goes to the first and Shift+Tab from the first
+// to the last: the page behind is inert, so focus would otherwise leave the
+// web view altogether.
+function keepFocusInside(event: KeyboardEvent, box: HTMLElement) {
+  const items = focusableIn(box);
+  if (items.length === 0) return;
+  const first = items[0];
+  const last = items[items.length - 1];
+  const active = document.activeElement;
+  const outside = !box.contains(active);
+  if (event.shiftKey && (active === first || outside)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && (active === last || outside)) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
+/**
+ * A modal dialog: the overlay over the whole window, the box with its
+ * heading and close button, and the content. It owns no open state; the
+ * parent renders it while open (and makes the page behind inert) and hears
+ * about closing through `onClose`. Focus moves to the first field, or to the
+ * close button when there is none, stays inside while the dialog is open and
+ * returns to where it was (the button that opened it) afterwards. Escape
+ * closes like the close button; a click on the overlay closes only when the
+ * press started there too, so selecting text in a field and releasing the
+ * mouse beside the box keeps what was typed.
+ */
 export default function Dialog({ frame, title, onClose, children }: DialogProps) {
+  const headingId = useId();
+  const box = useRef<HTMLDivElement>(null);
+  const pressedOnOverlay = useRef(false);
+
+  useEffect(() => {
+    const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const field = box.current?.querySelector<HTMLElement>("input, select, textarea");
+    (field ?? box.current?.querySelector<HTMLElement>(".btn-close"))?.focus();
+    return () => opener?.focus();
+  }, []);
+
+  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+    if (event.key === "Escape") {
+      event.stopPropagation();
+      onClose();
+    } else if (event.key === "Tab" && box.current) {
+      keepFocusInside(event, box.current);
+    }
+  }
+
+  function onOverlayClick(event: MouseEvent<HTMLDivElement>) {
+    const closes = pressedOnOverlay.current && event.target === event.currentTarget;
+    pressedOnOverlay.current = false;
+    if (closes) onClose();
+  }
+
   return (
-    <div className={`${frame}-overlay`} onClick={onClose}>
-      <div className={frame} onClick={(event: MouseEvent) => event.stopPropagation()}>
+    <div
+      className={`${frame}-overlay`}
+      onMouseDown={(event) => {
+        pressedOnOverlay.current = event.target === event.currentTarget;
+      }}
+      onClick={onOverlayClick}
+      onKeyDown={onKeyDown}
+    >
+      <div
+        ref={box}
+        className={frame}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={headingId}
+      >
         <div className={`${frame}-header`}>
-          <h2>{title}</h2>
-          <button type="button" className="btn-close" onClick={onClose}>
+          <h2 id={headingId}>{title}</h2>
+          <button
+            type="button"
+            className="btn-close"
+            aria-label="Close"
+            title="Close"
+            onClick={onClose}
+          >
             ×
           </button>
         </div>

@@ -23,6 +23,7 @@ export default function FeedListSection({ feeds, onRemoveFeed }: FeedListSection
               <button
                 type="button"
                 className="btn-danger btn-small"
+              aria-label={`Remove ${feed.title}`}
                 onClick={() => onRemoveFeed(feed.id)}
               >
                 Remove

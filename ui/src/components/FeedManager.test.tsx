@@ -110,7 +110,7 @@ describe("the feed list", () => {
     const { onRemoveFeed } = open(feeds);
     expect(screen.getByRole("heading", { name: "Your Feeds (2)" })).toBeTruthy();
     expect(screen.getByText("https://two.test/rss").className).toBe("feed-url");
-    fireEvent.click(screen.getAllByRole("button", { name: "Remove" })[1]);
+    fireEvent.click(screen.getByRole("button", { name: `Remove ${feeds[1].title}` }));
     expect(onRemoveFeed).toHaveBeenCalledWith("feed-2");
   });
 
@@ -125,7 +125,9 @@ it("closes from the button and the overlay, not from inside the box", () => {
   const { onClose } = open();
   fireEvent.click(screen.getByRole("heading", { name: "Manage Feeds" }));
   expect(onClose).not.toHaveBeenCalled();
-  fireEvent.click(screen.getByRole("button", { name: "×" }));
-  fireEvent.click(document.querySelector(".feed-manager-overlay")!);
+  fireEvent.click(screen.getByRole("button", { name: "Close" }));
+  const overlay = document.querySelector(".feed-manager-overlay")!;
+  fireEvent.mouseDown(overlay);
+  fireEvent.click(overlay);
   expect(onClose).toHaveBeenCalledTimes(2);
 });

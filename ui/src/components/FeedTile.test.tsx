@@ -74,7 +74,8 @@ describe("views", () => {
     invoke.mockReturnValue(pending().promise);
     const { container } = render(<FeedTile tile={tileWith()} feed={feed} />);
     expect(root(container).className).toBe("tavrin-tile loading");
-    expect(screen.getByText("Loading...")).toBeTruthy();
+    // A status, so screen readers announce it without interrupting.
+    expect(screen.getByRole("status").textContent).toBe("Loading...");
     expect(screen.queryByRole("button")).toBeNull();
     expect(invoke).toHaveBeenCalledWith("fetch_rss_feed", { url: feed.url, feedId: feed.id });
   });
@@ -86,8 +87,10 @@ describe("views", () => {
     invoke.mockRejectedValue(failure);
     const { container } = render(<FeedTile tile={tileWith()} feed={feed} />);
     expect((await screen.findByText(shown)).className).toBe("error-message");
+    expect(screen.getByRole("status").textContent).toBe(shown);
     expect(root(container).className).toBe("tavrin-tile error");
-    expect(screen.getByRole("button").textContent).toBe("↻");
+    const refresh = screen.getByRole("button", { name: "Refresh" });
+    expect([refresh.textContent, refresh.title]).toEqual(["↻", "Refresh"]);
     expect(console.error).toHaveBeenCalledWith("Error fetching feed:", failure);
   });
 
@@ -165,6 +168,23 @@ describe("entries", () => {
     fireEvent.click(screen.getByText("Entry 1"));
     expect(invoke).toHaveBeenLastCalledWith("open_url", { url: "https://news.test/1" });
     expect([unread.className, read.className]).toEqual(["item unread", "item read"]);
+  });
+
+  it("offers each entry as a link that Enter and Space open as a click does", async () => {
+    await showTile([entry(1), entry(2)]);
+    invoke.mockResolvedValue(null);
+    const link = screen.getByRole("link", { name: /Entry 2/ });
+    expect(link.tabIndex).toBe(0);
+    expect(link.getAttribute("title")).toBe("https://news.test/2");
+
+    fireEvent.keyDown(link, { key: "Enter" });
+    fireEvent.keyDown(link, { key: " " });
+    fireEvent.keyDown(link, { key: "a" });
+    const opened = invoke.mock.calls.filter(([command]) => command === "open_url");
+    expect(opened).toEqual([
+      ["open_url", { url: "https://news.test/2" }],
+      ["open_url", { url: "https://news.test/2" }],
+    ]);
   });
 
   it("shows the raw date text when the date cannot be read", async () => {

@@ -1,4 +1,4 @@
-import type { CSSProperties } from "react";
+import type { CSSProperties, KeyboardEvent } from "react";
 import { invoke } from "../host";
 import type { Feed, Tile, TileStyle } from "../model/appData";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
@@ -32,7 +32,7 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   if (loading && items.length === 0) {
     return (
       <TileFrame className="tavrin-tile loading" title={feed.title}>
-        <p>Loading...</p>
+        <p role="status">Loading...</p>
       </TileFrame>
     );
   }
@@ -44,7 +44,9 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
         title={feed.title}
         refresh={{ onRefresh: refresh, busy: false }}
       >
-        <p className="error-message">{error}</p>
+        <p className="error-message" role="status">
+          {error}
+        </p>
       </TileFrame>
     );
   }
@@ -81,13 +83,21 @@ function openEntry(link: string) {
   invoke("open_url", { url: link }).catch(() => {});
 }
 
+// The entry's text is a link for the keyboard and for screen readers; the
+// whole row still opens on a click. Enter and Space open it as a click does.
 function FeedEntry({ item, mode }: FeedEntryProps) {
+  const open = () => openEntry(item.link);
+  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    open();
+  }
   return (
-    <li className={item.read ? "item read" : "item unread"} onClick={() => openEntry(item.link)}>
+    <li className={item.read ? "item read" : "item unread"} onClick={open}>
       {mode === "image-focus" && item.thumbnail ? (
         <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
       ) : null}
-      <div className="item-content">
+      <div className="item-content" role="link" tabIndex={0} title={item.link} onKeyDown={onKeyDown}>
         <h4 className="item-title">{item.title}</h4>
         {mode === "detailed" && item.description ? (
           <p className="item-description">{descriptionExcerpt(item.description)}</p>

@@ -53,7 +53,7 @@ describe("MarketTile", () => {
     fetchQuotes.mockReturnValueOnce(answer.promise);
     render(<MarketTile watch={watch} />);
 
-    expect(screen.getByText("Loading market data...")).toBeTruthy();
+    expect(screen.getByRole("status").textContent).toBe("Loading market data...");
     expect(tileRoot().className).toBe("market-quotes-tile loading");
     expect(screen.queryByRole("button")).toBeNull();
     expect(fetchQuotes).toHaveBeenCalledWith("fetch_market_quotes", { symbols: ["AAPL", "MSFT"] });
@@ -78,13 +78,16 @@ describe("MarketTile", () => {
       ],
     ]);
     expect(screen.getByRole("button").textContent).toBe("↻");
+    // The head cells are column headers and the table is named for the watch.
+    expect(screen.getAllByRole("columnheader")).toHaveLength(5);
+    expect(screen.getByRole("table", { name: `${watch.name} quotes` })).toBeTruthy();
   });
 
   it("never calls the host for a watch without symbols", async () => {
     render(<MarketTile watch={{ ...watch, symbols: [] }} />);
     expect(await screen.findByText("No market data available")).toBeTruthy();
 
-    fireEvent.click(screen.getByRole("button", { name: "↻" }));
+    fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
     expect(await screen.findByText("No symbols configured")).toBeTruthy();
     expect(tileRoot().className).toBe("market-quotes-tile error");
     expect(fetchQuotes).not.toHaveBeenCalled();
@@ -124,9 +127,10 @@ describe("MarketTile", () => {
 
     const refresh = pending<MarketQuote[]>();
     fetchQuotes.mockReturnValueOnce(refresh.promise);
-    fireEvent.click(screen.getByRole("button", { name: "↻" }));
-    const spinning = screen.getByRole("button", { name: "⟳" }) as HTMLButtonElement;
+    fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
+    const spinning = screen.getByRole("button", { name: "Refresh" }) as HTMLButtonElement;
     expect(spinning.disabled).toBe(true);
+    expect(spinning.textContent).toBe("⟳");
     expect(screen.getByText("MSFT")).toBeTruthy();
 
     await act(async () => refresh.reject("Network down"));
@@ -134,7 +138,7 @@ describe("MarketTile", () => {
     expect(screen.queryByText("MSFT")).toBeNull();
 
     fetchQuotes.mockResolvedValueOnce([quotes[1]]);
-    fireEvent.click(screen.getByRole("button", { name: "↻" }));
+    fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
     expect(await screen.findByText("AAPL")).toBeTruthy();
     expect(screen.queryByText("MSFT")).toBeNull();
   });

@@ -14,7 +14,7 @@ export default function MarketTile({ watch }: MarketTileProps) {
   if (loading && quotes.length === 0) {
     return (
       <TileFrame className="market-quotes-tile loading" title={watch.name}>
-        <p>Loading market data...</p>
+        <p role="status">Loading market data...</p>
       </TileFrame>
     );
   }
@@ -26,7 +26,9 @@ export default function MarketTile({ watch }: MarketTileProps) {
         title={watch.name}
         refresh={{ onRefresh: refresh, busy: false }}
       >
-        <p className="error-message">{error}</p>
+        <p className="error-message" role="status">
+          {error}
+        </p>
       </TileFrame>
     );
   }
@@ -37,21 +39,21 @@ export default function MarketTile({ watch }: MarketTileProps) {
       title={watch.name}
       refresh={{ onRefresh: refresh, busy: loading }}
     >
-      {quotes.length === 0 ? <p>No market data available</p> : <QuotesTable quotes={quotes} />}
+      {quotes.length === 0 ? <p>No market data available</p> : <QuotesTable name={watch.name} quotes={quotes} />}
     </TileFrame>
   );
 }
 
-function QuotesTable({ quotes }: { quotes: MarketQuote[] }) {
+function QuotesTable({ name, quotes }: { name: string; quotes: MarketQuote[] }) {
   return (
-    <table className="quotes-table">
+    <table className="quotes-table" aria-label={`${name} quotes`}>
       <thead>
         <tr>
-          <th>Symbol</th>
-          <th>Cur.Price</th>
-          <th>Prev.Close</th>
-          <th>CHG</th>
-          <th>CHG%</th>
+          <th scope="col">Symbol</th>
+          <th scope="col">Cur.Price</th>
+          <th scope="col">Prev.Close</th>
+          <th scope="col">CHG</th>
+          <th scope="col">CHG%</th>
         </tr>
       </thead>
       <tbody>

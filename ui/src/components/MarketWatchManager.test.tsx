@@ -82,8 +82,10 @@ describe("MarketWatchManager", () => {
     const { onClose, view } = renderManager();
     fireEvent.click(screen.getByLabelText("Watch Name"));
     expect(onClose).not.toHaveBeenCalled();
-    fireEvent.click(screen.getByRole("button", { name: "×" }));
-    fireEvent.click(view.container.querySelector(".feed-manager-overlay")!);
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
+    const overlay = view.container.querySelector(".feed-manager-overlay")!;
+    fireEvent.mouseDown(overlay);
+    fireEvent.click(overlay);
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 
@@ -99,7 +101,7 @@ describe("MarketWatchManager", () => {
       "CryptoBTC-USD, ETH-USD",
       "OilCL=F",
     ]);
-    fireEvent.click(screen.getAllByRole("button", { name: "Remove" })[1]);
+    fireEvent.click(screen.getByRole("button", { name: "Remove Oil" }));
     expect(onRemoveWatch).toHaveBeenCalledExactlyOnceWith("watch-2");
   });
 

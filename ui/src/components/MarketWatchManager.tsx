@@ -54,10 +54,16 @@ export default function MarketWatchManager({
         </div>
         <div className="form-group">
           <label htmlFor="watch-symbols">
-            Symbols (comma-separated)<span className="form-help">e.g., AAPL,MSFT,^DJI</span>
+            Symbols (comma-separated)
+            <span id="watch-symbols-help" className="form-help">
+              e.g., AAPL,MSFT,^DJI
+            </span>
           </label>
+          {/* The example is help, not part of the field's name. */}
           <input
             id="watch-symbols"
+            aria-label="Symbols (comma-separated)"
+            aria-describedby="watch-symbols-help"
             type="text"
             required
             placeholder="AAPL,MSFT,GOOGL"
@@ -101,6 +107,7 @@ export default function MarketWatchManager({
                 <button
                   type="button"
                   className="btn-danger btn-small"
+                  aria-label={`Remove ${watch.name}`}
                   onClick={() => onRemoveWatch(watch.id)}
                 >
                   Remove

@@ -6,8 +6,13 @@ import ThemeSettings from "./ThemeSettings";
 const root = document.documentElement;
 const midnight = themes.find((theme) => theme.name === "Midnight & Gold")!;
 
+// The active card is the pressed one for screen readers too.
 function activeCards(): string[] {
-  return Array.from(document.querySelectorAll(".theme-card.active"), (card) => card.textContent!);
+  const cards = Array.from(document.querySelectorAll(".theme-card"));
+  for (const card of cards) {
+    expect(card.getAttribute("aria-pressed")).toBe(String(card.classList.contains("active")));
+  }
+  return cards.filter((card) => card.classList.contains("active")).map((card) => card.textContent!);
 }
 
 function renderSettings() {
@@ -88,8 +93,10 @@ describe("ThemeSettings", () => {
     fireEvent.click(screen.getByRole("button", { name: "Ocean Blue & Silver" }));
     expect(onClose).not.toHaveBeenCalled();
 
-    fireEvent.click(view.container.querySelector(".theme-settings-overlay")!);
-    fireEvent.click(screen.getByRole("button", { name: "×" }));
+    const overlay = view.container.querySelector(".theme-settings-overlay")!;
+    fireEvent.mouseDown(overlay);
+    fireEvent.click(overlay);
+    fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 });

@@ -41,6 +41,7 @@ function ThemeCard({ theme, active, onPick }: ThemeCardProps) {
     <button
       type="button"
       className={active ? "theme-card active" : "theme-card"}
+      aria-pressed={active}
       onClick={() => onPick(theme)}
     >
       <div className="theme-preview">

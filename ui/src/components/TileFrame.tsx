@@ -16,17 +16,30 @@ export interface TileFrameProps {
   children: ReactNode;
 }
 
-/** The chrome every tile shares: a header bar (the drag handle) with the
- *  title and the refresh button, and the content area below it. */
+// Read out with the header, which keyboard users move and resize the tile
+// from (the grid handles the keys).
+const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
+
+/** The chrome every tile shares: a header bar (the drag handle, which also
+ *  takes keyboard focus) with the title and the refresh button, and the
+ *  content area below it. */
 export default function TileFrame({ className, style, title, refresh, children }: TileFrameProps) {
   return (
     <div className={className} style={style}>
-      <div className="tile-header">
+      <div
+        className="tile-header"
+        tabIndex={0}
+        role="group"
+        aria-label={title}
+        aria-description={HEADER_HINT}
+      >
         <h3>{title}</h3>
         {refresh ? (
           <button
             type="button"
             className="btn-refresh"
+            aria-label="Refresh"
+            title="Refresh"
             onClick={refresh.onRefresh}
             disabled={refresh.busy}
           >

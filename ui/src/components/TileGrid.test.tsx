@@ -125,6 +125,56 @@ describe("write-back", () => {
   });
 });
 
+describe("keyboard", () => {
+  const layoutsOf = (onUpdateTiles: ReturnType<typeof vi.fn>, call: number) =>
+    (onUpdateTiles.mock.calls[call][0] as Tile[]).map((t) => [t.id, t.layout]);
+
+  it("moves a tile one cell per arrow from its focusable header and writes back like a drag", () => {
+    const { onUpdateTiles } = showGrid();
+    const handle = header("Feed a");
+    expect(handle.tabIndex).toBe(0);
+    expect(handle.getAttribute("role")).toBe("group");
+    expect(handle.getAttribute("aria-label")).toBe("Feed a");
+
+    fireEvent.keyDown(handle, { key: "ArrowRight" });
+    // Tile b is in the way and moves below, as it does under a drag.
+    expect(layoutsOf(onUpdateTiles, 0)).toEqual([
+      ["tile-a", { x: 1, y: 0, w: 2, h: 2 }],
+      ["tile-b", { x: 2, y: 2, w: 2, h: 2 }],
+      ["tile-x", { x: 4, y: 0, w: 2, h: 2 }],
+    ]);
+  });
+
+  it("resizes with Shift+arrows within the limits of a resize, and writes nothing at a limit", () => {
+    const { onUpdateTiles } = showGrid([tiles[0], tile("tile-b", "b", 0, 2)]);
+    fireEvent.keyDown(header("Feed a"), { key: "ArrowDown", shiftKey: true });
+    expect(layoutsOf(onUpdateTiles, 0)).toEqual([
+      ["tile-a", { x: 0, y: 0, w: 2, h: 3 }],
+      ["tile-b", { x: 0, y: 3, w: 2, h: 2 }],
+    ]);
+
+    onUpdateTiles.mockClear();
+    fireEvent.keyDown(header("Feed b"), { key: "ArrowLeft" });
+    fireEvent.keyDown(header("Feed a"), { key: "ArrowUp" });
+    expect(onUpdateTiles).not.toHaveBeenCalled();
+    fireEvent.keyDown(header("Feed b"), { key: "ArrowUp", shiftKey: true });
+    expect(layoutsOf(onUpdateTiles, 0)[1]).toEqual(["tile-b", { x: 0, y: 2, w: 2, h: 1 }]);
+  });
+
+  it("leaves keys alone on the refresh button, and everywhere in a narrow window", () => {
+    invoke.mockResolvedValue([]);
+    const { onUpdateTiles } = showGrid();
+    fireEvent.keyDown(document.querySelector(".tile-content")!, { key: "ArrowRight" });
+    expect(onUpdateTiles).not.toHaveBeenCalled();
+    cleanup();
+
+    window.innerWidth = 768;
+    const narrow = showGrid();
+    fireEvent.keyDown(header("Feed a"), { key: "ArrowRight" });
+    expect(narrow.onUpdateTiles).not.toHaveBeenCalled();
+  });
+});
+
 describe("re-creation", () => {
   it("rebuilds every tile when the tile count changes, not when positions do", () => {
     const { rerender } = showGrid();

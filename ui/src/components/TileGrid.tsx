@@ -1,4 +1,4 @@
-import { useCallback, useMemo, type ReactElement } from "react";
+import { useCallback, useMemo, useRef, type KeyboardEvent, type ReactElement } from "react";
 import {
   Responsive,
   useContainerWidth,
@@ -17,6 +17,7 @@ import {
   deriveLayouts,
   writeBackLayout,
 } from "../model/layouts";
+import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
@@ -42,8 +43,15 @@ function tileContent(tile: Tile, feeds: Map<string, Feed>, watches: Map<string, 
   return feed ? <FeedTile tile={tile} feed={feed} /> : null;
 }
 
+type CellKeyHandler = (tileId: string, event: KeyboardEvent<HTMLDivElement>) => void;
+
 /** One cell per tile that has something to show, in tile list order. */
-function cellsFor(tiles: Tile[], feeds: Feed[], watches: Watch[]): ReactElement[] {
+function cellsFor(
+  tiles: Tile[],
+  feeds: Feed[],
+  watches: Watch[],
+  onCellKey: CellKeyHandler,
+): ReactElement[] {
   const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
   const watchById = new Map(watches.map((watch) => [watch.id, watch]));
   const cells: ReactElement[] = [];
@@ -51,13 +59,22 @@ function cellsFor(tiles: Tile[], feeds: Feed[], watches: Watch[]): ReactElement[
     const content = tileContent(tile, feedById, watchById);
     if (content) {
       cells.push(
-        <div key={tile.id} className="grid-item">
+        <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
           <ErrorBoundary>{content}</ErrorBoundary>
         </div>,
       );
     }
   }
   return cells;
+}
+
+function sameBoxes(before: Layout, after: Layout): boolean {
+  const key = (layout: Layout) =>
+    layout
+      .map(({ i, x, y, w, h }) => `${i}:${x},${y},${w},${h}`)
+      .sort()
+      .join(";");
+  return key(before) === key(after);
 }
 
 /**
@@ -71,7 +88,6 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   const { width, containerRef, mounted } = useContainerWidth({ measureBeforeMount: true });
   const narrow = useNarrowWindow();
   const layouts = useMemo(() => deriveLayouts(tiles), [tiles]);
-  const cells = useMemo(() => cellsFor(tiles, feeds, watches), [tiles, feeds, watches]);
   const breakpoint = breakpointForWidth(width);
 
   // No movement threshold: a press and release on a header (a click on the
@@ -86,6 +102,30 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
     (layout: Layout) => onUpdateTiles(writeBackLayout(tiles, layout)),
     [tiles, onUpdateTiles],
   );
+
+  // Arrow keys on a focused header move the tile, Shift+arrows resize it, by
+  // one cell, starting from the layout the grid shows; where a drag is
+  // possible the result is written back as a drag's is. A key that changes
+  // nothing (a tile at a limit) writes nothing. The cells reach the newest
+  // handler through a ref, so they are not rebuilt for it.
+  const keyHandler = useRef<CellKeyHandler>(() => {});
+  const cells = useMemo(
+    () => cellsFor(tiles, feeds, watches, (tileId, event) => keyHandler.current(tileId, event)),
+    [tiles, feeds, watches],
+  );
+  keyHandler.current = (tileId, event) => {
+    const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
+    if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
+    event.preventDefault();
+    const columns = COLUMNS[breakpoint];
+    const shown = new Set(cells.map((cell) => String(cell.key)));
+    const current = shownLayout(
+      layouts[breakpoint].filter((entry) => shown.has(entry.i)),
+      columns,
+    );
+    const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
+    if (next && !sameBoxes(current, next)) writeBack(next);
+  };
 
   return (
     <div className="tile-grid" ref={containerRef}>

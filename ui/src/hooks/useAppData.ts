@@ -11,6 +11,22 @@ import {
   type Tile,
   type Watch,
 } from "../model/appData";
+import {
+  isUnreadableStoredText,
+  keepFailedNotice,
+  keptNotice,
+  saveFailedNotice,
+} from "../model/notices";
+
+/** What the user is told about loading and saving; null when nothing. */
+export interface AppDataNotices {
+  /** Set once when the stored document could not be read. */
+  loadNotice: string | null;
+  /** The newest save's failure, until a later save succeeds. */
+  saveNotice: string | null;
+  dismissLoadNotice: () => void;
+  dismissSaveNotice: () => void;
+}
 
 export interface AppDataActions {
   addFeed: (feed: Feed) => void;
@@ -30,42 +46,87 @@ function appendTo(stored: AppData, early: AppData): AppData {
   };
 }
 
+/** Whether saves may go to the host: not before loading ends, and never when
+ *  an unreadable stored document could not be kept. */
+type SaveGate = "waiting" | "open" | "shut";
+
 /**
  * The application data document: loaded once from the host, then saved whole
  * after every change. Each action is one state update, so one user action
  * leads to exactly one save. Nothing is saved before loading ends, and a
- * failed load writes nothing until the user changes something, so a stored
- * document the page cannot read is not replaced by an empty one on its own.
+ * failed load writes nothing until the user changes something. When the
+ * stored text itself cannot be used, the host first keeps the file as a dated
+ * copy; until that has succeeded nothing is saved, and if it fails nothing is
+ * saved at all, so the user's file is never replaced without a copy. A failed
+ * save is reported until a later save succeeds; it is not retried, and the
+ * next change sends the whole document again.
  */
-export function useAppData(): AppData & AppDataActions {
+export function useAppData(): AppData & AppDataActions & AppDataNotices {
   const [data, setData] = useState<AppData>(EMPTY_APP_DATA);
-  const [loaded, setLoaded] = useState(false);
+  const [gate, setGate] = useState<SaveGate>("waiting");
+  const [loadNotice, setLoadNotice] = useState<string | null>(null);
+  const [saveNotice, setSaveNotice] = useState<string | null>(null);
   const lastSaved = useRef<AppData>(EMPTY_APP_DATA);
+  const newestSave = useRef(0);
 
   useEffect(() => {
     let current = true;
-    invoke<string>("load_app_data")
-      .then((text) => {
-        const stored = parseAppData(text);
-        if (current) setData((early) => appendTo(stored, early));
-      })
-      .catch((error: unknown) => console.error("Failed to load data:", error))
-      .finally(() => {
-        if (current) setLoaded(true);
-      });
+
+    async function keepUnreadable(): Promise<SaveGate> {
+      try {
+        const keptAs = await invoke<string | null>("keep_unreadable_app_data");
+        if (current) setLoadNotice(keptNotice(keptAs));
+        return "open";
+      } catch (error) {
+        console.error("Failed to keep data:", error);
+        if (current) setLoadNotice(keepFailedNotice(error));
+        return "shut";
+      }
+    }
+
+    async function load(): Promise<SaveGate> {
+      let text: string;
+      try {
+        text = await invoke<string>("load_app_data");
+      } catch (error) {
+        console.error("Failed to load data:", error);
+        return isUnreadableStoredText(error) ? keepUnreadable() : "open";
+      }
+      let stored: AppData;
+      try {
+        stored = parseAppData(text);
+      } catch (error) {
+        console.error("Failed to load data:", error);
+        return keepUnreadable();
+      }
+      if (current) setData((early) => appendTo(stored, early));
+      return "open";
+    }
+
+    void load().then((next) => {
+      if (current) setGate(next);
+    });
     return () => {
       current = false;
     };
   }, []);
 
   useEffect(() => {
-    if (!loaded || data === lastSaved.current) return;
+    if (gate !== "open" || data === lastSaved.current) return;
     lastSaved.current = data;
-    invoke("save_app_data", { data: serialiseAppData(data) }).catch((error: unknown) =>
-      console.error("Failed to save data:", error),
+    // Each save carries the whole document, so only the newest one's outcome
+    // says whether the user's changes are stored.
+    const save = ++newestSave.current;
+    invoke("save_app_data", { data: serialiseAppData(data) }).then(
+      () => {
+        if (save === newestSave.current) setSaveNotice(null);
+      },
+      (error: unknown) => {
+        console.error("Failed to save data:", error);
+        if (save === newestSave.current) setSaveNotice(saveFailedNotice(error));
+      },
     );
-  }, [data, loaded]);
-
+  }, [data, gate]);
   const addFeed = useCallback((feed: Feed) => {
     setData((d) => ({ ...d, feeds: [...d.feeds, feed], tiles: [...d.tiles, newFeedTile(feed.id)] }));
   }, []);
@@ -92,5 +153,19 @@ export function useAppData(): AppData & AppDataActions {
   }, []);
   const updateTiles = useCallback((tiles: Tile[]) => setData((d) => ({ ...d, tiles })), []);
 
-  return { ...data, addFeed, removeFeed, addWatch, removeWatch, updateTiles };
+  const dismissLoadNotice = useCallback(() => setLoadNotice(null), []);
+  const dismissSaveNotice = useCallback(() => setSaveNotice(null), []);
+
+  return {
+    ...data,
+    addFeed,
+    removeFeed,
+    addWatch,
+    removeWatch,
+    updateTiles,
+    loadNotice,
+    saveNotice,
+    dismissLoadNotice,
+    dismissSaveNotice,
+  };
 }

@@ -1,0 +1,114 @@
+"""axe-core, run inside the real web view on every screen: the empty state,
+tiles with entries and with errors, each dialog and each theme. Findings of
+every impact are printed; serious and critical ones fail the test."""
+
+import json
+import unittest
+from pathlib import Path
+
+import tavrin_e2e
+from journey_support import (ChartService, LoopbackServer, app_window, press, rss_document,
+                             settle, wait_until)
+from tavrin_e2e import AppProfile
+
+AXE = Path(__file__).resolve().parent.parent / "ui" / "node_modules" / "axe-core" / "axe.min.js"
+THEMES = ["Emerald & Gold", "Ocean Blue & Silver", "Purple & Rose Gold", "Sunset Orange & Bronze",
+          "Ruby Red & Platinum", "Midnight & Gold"]
+BARS = {"AAPL": (180.0, 185.5), "MSFT": (400.0, 390.25)}
+STORIES = [
+    {"title": "Harbour reopens after the storm", "link": "https://news.example.invalid/1",
+     "description": "Small boats first.", "pubDate": "Mon, 15 Jan 2024 10:30:00 GMT"},
+    {"title": "Night trains return", "link": "https://news.example.invalid/2",
+     "pubDate": "Sun, 14 Jan 2024 08:00:00 GMT"},
+]
+BLOCKING = {"serious", "critical"}
+
+
+def document(news_url, missing_url):
+    """A compact and a detailed feed tile, one that fails, and a market tile."""
+    feeds = [{"id": "feed-1", "title": "Compact News", "url": news_url, "refreshInterval": 30},
+             {"id": "feed-2", "title": "Detailed News", "url": news_url, "refreshInterval": 30},
+             {"id": "feed-3", "title": "Gone Away", "url": missing_url, "refreshInterval": 30}]
+    tiles = [{"id": f"tile-{n}", "type": "rss", "feedId": f"feed-{n}",
+              "layout": {"x": 2 * ((n - 1) % 2), "y": 2 * ((n - 1) // 2), "w": 2, "h": 2},
+              "style": {}, "displayMode": mode}
+             for n, mode in [(1, "compact"), (2, "detailed"), (3, "compact")]]
+    tiles.append({"id": "tile-4", "type": "market", "watchId": "watch-1",
+                  "layout": {"x": 2, "y": 2, "w": 2, "h": 2}, "style": {}, "displayMode": "compact"})
+    watches = [{"id": "watch-1", "name": "Tech", "symbols": list(BARS), "refreshInterval": 5}]
+    return {"feeds": feeds, "watches": watches, "tiles": tiles}
+
+
+class AxeRun(unittest.TestCase):
+    findings: list[str] = []
+
+    def audit(self, app, screen):
+        """Runs axe on the page at rest (no hover, no colour transition);
+        prints what it finds and returns the serious and critical findings."""
+        settle(app)
+        if not app.execute("return typeof window.axe === 'object';"):
+            app.execute(AXE.read_text(encoding="utf-8"))
+        violations = app.execute_async("""
+            const done = arguments[arguments.length - 1];
+            axe.run(document, { resultTypes: ['violations'] }).then(
+              (result) => done(result.violations.map((v) => ({
+                id: v.id, impact: v.impact, help: v.help,
+                nodes: v.nodes.map((n) => [n.target.join(' '), n.failureSummary]) }))),
+              (error) => done({ error: String(error) }));""", timeout=60)
+        self.assertNotIn("error", violations, f"axe failed on {screen}")
+        blocking = []
+        for violation in violations:
+            # One line per element; the same element may match several nodes.
+            line = f"{screen}: {violation['impact']} {violation['id']} ({violation['help']})"
+            for target, summary in violation["nodes"]:
+                line += f"\n    {target}: {' '.join(summary.split())}"
+            print(line)
+            if violation["impact"] in BLOCKING:
+                blocking.append(line)
+        if not violations:
+            print(f"{screen}: no violations")
+        return blocking
+
+    def test_every_screen_has_no_serious_violations(self):
+        blocking = []
+        with (LoopbackServer() as site, ChartService(BARS) as service, AppProfile() as empty,
+              AppProfile() as profile):
+            with app_window(self.id(), empty) as app:
+                wait_until(app, "the empty state", "return document.querySelector('.empty-state');")
+                blocking += self.audit(app, "empty state")
+
+            news = site.add("/news.xml", rss_document("News", STORIES), "application/rss+xml")
+            profile.write_data(json.dumps(document(news, site.url("/missing.xml"))))
+            env = {"TAVRIN_QUOTE_SERVICE_URL": service.endpoint}
+            with app_window(self.id(), profile, env) as app:
+                tiles_ready = """
+                    return document.querySelectorAll('.item-list').length === 2
+                      && document.querySelector('.tavrin-tile.error')
+                      && document.querySelectorAll('.quotes-table tbody tr').length === 2;"""
+                wait_until(app, "tiles with entries, an error and quotes", tiles_ready)
+                blocking += self.audit(app, "tiles")
+
+                for button, name in [(2, "feed dialog"), (3, "watch dialog")]:
+                    press(app, app.find(f".header-buttons button:nth-child({button})"))
+                    wait_until(app, name, "return document.querySelector('[role=dialog]');")
+                    blocking += self.audit(app, name)
+                    app.keys("Escape")
+                    wait_until(app, "no dialog", "return !document.querySelector('[role=dialog]');")
+
+                for theme in THEMES:
+                    press(app, app.find(".header-buttons button:first-child"))
+                    press(app, wait_until(app, f"the {theme} card", """
+                        return [...document.querySelectorAll('.theme-card')]
+                          .find((c) => c.textContent === arguments[0]);""", theme))
+                    wait_until(app, f"{theme} chosen", """
+                        return document.querySelector('.theme-card[aria-pressed=true]')
+                          ?.textContent === arguments[0];""", theme)
+                    blocking += self.audit(app, f"theme dialog in {theme}")
+                    app.keys("Escape")
+                    wait_until(app, "tiles after the dialog", tiles_ready)
+                    blocking += self.audit(app, f"tiles in {theme}")
+        self.assertEqual(blocking, [], "serious or critical findings:\n" + "\n".join(blocking))
+
+
+if __name__ == "__main__":
+    tavrin_e2e.main_or_skip(unittest.main)

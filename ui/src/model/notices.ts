@@ -1,0 +1,36 @@
+// What the page tells the user when the stored document cannot be read or a
+// save fails: the texts, and which load failures mean the stored text itself
+// is unusable (so it must be kept before anything may replace it).
+
+/** The text of a failed host call: the host's error string as it comes, or
+ *  the message of an Error when the bridge itself failed. */
+export function failureText(failure: unknown): string {
+  if (failure instanceof Error) return failure.message;
+  return typeof failure === "string" ? failure : String(failure);
+}
+
+/** Whether `load_app_data` failed because of what the file holds (or its
+ *  reading), as opposed to not finding the data folder at all. */
+export function isUnreadableStoredText(failure: unknown): boolean {
+  return typeof failure === "string" && failure.startsWith("Failed to read data: ");
+}
+
+/** After the unusable file was kept as `keptAs` (null: there was no file left
+ *  to keep). */
+export function keptNotice(keptAs: string | null): string {
+  return keptAs
+    ? `Your saved data could not be read. The file was kept as ${keptAs}; the app starts empty.`
+    : "Your saved data could not be read; the app starts empty.";
+}
+
+/** When even the copy failed: nothing is saved, so the file stays as it is. */
+export function keepFailedNotice(failure: unknown): string {
+  return (
+    `Your saved data could not be read, and no copy of it could be kept (${failureText(failure)}). ` +
+    "The app starts empty and saves nothing, so the file stays as it is."
+  );
+}
+
+export function saveFailedNotice(failure: unknown): string {
+  return `Changes could not be saved: ${failureText(failure)}`;
+}
