@@ -42,7 +42,9 @@ def as_root(command: list[str]) -> list[str]:
 
 def apt_get(*arguments: str) -> None:
     env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-    result = run(as_root(["apt-get", "-y", "-q", *arguments]), env=env)
+    # Waits for the dpkg lock rather than failing while another apt runs.
+    result = run(as_root(["apt-get", "-y", "-q", "-o", "DPkg::Lock::Timeout=300", *arguments]),
+                 env=env)
     if result.returncode != 0:
         raise JourneyFailed(f"apt-get {' '.join(arguments)} failed ({result.returncode})")
 
@@ -73,20 +75,35 @@ def smoke_journey_against_installed_binary() -> None:
                             f"({result.returncode})")
 
 
-def processes_with_marker(marker: str) -> list[int]:
-    """The installed app's processes started with `marker` in their environment."""
+def processes_with_marker(marker: str, executable: Path | None = None) -> list[int]:
+    """Processes whose environment holds `marker` (the app passes its
+    environment on to WebKit's helper processes), optionally only those
+    running `executable`."""
     found = []
     for proc in Path("/proc").iterdir():
         if not proc.name.isdigit():
             continue
         try:
-            if Path(os.readlink(proc / "exe")) != INSTALLED_BINARY:
+            if executable and Path(os.readlink(proc / "exe")) != executable:
                 continue
             if marker.encode() in (proc / "environ").read_bytes().split(b"\0"):
                 found.append(int(proc.name))
         except OSError:
             continue  # ended meanwhile, or not ours to read
     return found
+
+
+def end_processes_with_marker(marker: str) -> None:
+    """Closes the app, then waits for its helpers to end with it."""
+    for pid in processes_with_marker(marker, INSTALLED_BINARY):
+        os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + 15
+    while processes_with_marker(marker):
+        if time.monotonic() > deadline:
+            for pid in processes_with_marker(marker):
+                os.kill(pid, signal.SIGKILL)
+            break
+        time.sleep(0.1)
 
 
 def desktop_entry_starts_the_app() -> None:
@@ -96,6 +113,8 @@ def desktop_entry_starts_the_app() -> None:
         home = Path(root)
         data_file = home / ".local" / "share" / APP_ID / "app_data.json"
         marker = f"TAVRIN_DESKTOP_ENTRY_JOURNEY={home}"
+        for folder in (".local/share", ".config", ".cache"):
+            (home / folder).mkdir(parents=True)
         env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / ".local" / "share"),
                    XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"))
         env["TAVRIN_DESKTOP_ENTRY_JOURNEY"] = str(home)
@@ -111,11 +130,7 @@ def desktop_entry_starts_the_app() -> None:
                 time.sleep(0.2)
             print(f"desktop entry: the app started and wrote {data_file}", flush=True)
         finally:
-            for pid in processes_with_marker(marker):
-                os.kill(pid, signal.SIGTERM)
-            deadline = time.monotonic() + 10
-            while processes_with_marker(marker) and time.monotonic() < deadline:
-                time.sleep(0.1)
+            end_processes_with_marker(marker)
 
 
 def nothing_left_of(paths: list[Path]) -> None:
