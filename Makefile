@@ -1,8 +1,9 @@
-# The two commands a new user needs: `make run` and `make test`.
+# The two commands a new user needs: `make run` and `make test`; `make package`
+# builds the Debian package build/tavrin-rss_<version>_amd64.deb.
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup build run test bench fuzz clean
+.PHONY: setup build run test package bench fuzz clean
 
 setup:
 	./scripts/setup
@@ -16,6 +17,9 @@ run: build
 
 test: build
 	./scripts/run-tests $(BUILD)
+
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	./scripts/run-benchmarks $(BUILD)

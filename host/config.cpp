@@ -14,7 +14,7 @@ bool BakedConfig::allows(std::string_view command) const {
 std::expected<BakedConfig, std::string> build_config() try {
   BakedConfig config{
       .product_name = "Tavrin RSS",
-      .version = "2.0.0",
+      .version = TAVRIN_VERSION,
       .app_id = TAVRIN_APP_ID,
       .windows = {{
           .label = "main",

@@ -10,7 +10,7 @@ TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
   const auto config = build_config();
   ASSERT_TRUE(config.has_value()) << config.error();
   EXPECT_EQ(config->product_name, "Tavrin RSS");
-  EXPECT_EQ(config->version, "2.0.0");
+  EXPECT_EQ(config->version, TAVRIN_VERSION);
   EXPECT_EQ(config->app_id, "io.tavrin.RssReader");
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& main = config->main_window();
