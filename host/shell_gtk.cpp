@@ -6,6 +6,7 @@
 // answered, and the inspector and default context menu are left out unless
 // the build enables developer tools.
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -93,6 +94,26 @@ void answer(PendingAnswer& pending, const CommandResult& result) {
   webkit_script_message_reply_return_value(pending.reply, value);
   g_object_unref(value);
   g_object_unref(view);
+}
+
+// True when WebKit can only draw in software: the machine offers no GPU
+// render node it may open (/dev/dri/renderD*), as under Xvfb, in most virtual
+// machines and in containers. There, accelerated compositing paints every
+// layer with Mesa's software rasteriser: with 20 tiles that doubled the web
+// process's memory (about 100 MB more), kept it busy for seconds after the
+// page was ready and slowed a tile drag to a frame or two a second, while the
+// plain painter draws the same page at once. With a GPU, compositing is cheap
+// and smooth, so the choice stays WebKit's there.
+bool draws_in_software() {
+  GDir* nodes = g_dir_open("/dev/dri", 0, nullptr);
+  if (nodes == nullptr) return true;
+  bool usable = false;
+  while (const char* name = g_dir_read_name(nodes)) {
+    const std::string path = std::string("/dev/dri/") + name;
+    if (g_str_has_prefix(name, "renderD") && access(path.c_str(), R_OK | W_OK) == 0) usable = true;
+  }
+  g_dir_close(nodes);
+  return !usable;
 }
 
 GdkPixbuf* load_png(std::span<const unsigned char> png) {
@@ -208,6 +229,10 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", developer_tools, "javascript-can-open-windows-automatically",
       FALSE, nullptr);
+  if (draws_in_software()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content, "settings", settings,
                                        "is-controlled-by-automation",
