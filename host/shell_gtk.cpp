@@ -131,6 +131,8 @@ GdkPixbuf* load_png(std::span<const unsigned char> png) {
 
 class GtkShell final : public Shell {
  public:
+  explicit GtkShell(bool software_only) : software_only_(software_only) {}
+
   void set_command_handler(CommandHandler handler) override { handler_ = std::move(handler); }
 
   std::expected<void, std::string> open_main_window(BakedConfig config,
@@ -168,6 +170,7 @@ class GtkShell final : public Shell {
 
   CommandHandler handler_;
   BakedConfig config_;
+  bool software_only_;  // see draws_in_software()
   bool closing_ = false;
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
@@ -229,7 +232,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", developer_tools, "javascript-can-open-windows-automatically",
       FALSE, nullptr);
-  if (draws_in_software()) {
+  if (software_only_) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
@@ -398,11 +401,17 @@ std::expected<std::unique_ptr<Shell>, std::string> make_native_shell() {
   // Names the window's class after the app so desktops match the window to
   // its .desktop entry.
   g_set_prgname(TAVRIN_APP_ID);
+  // Without a GPU the view paints without OpenGL, and GTK itself draws
+  // nothing with it; left alone, GTK still loads Mesa's software renderer
+  // (with LLVM) at start-up to choose its window visuals. A user's own
+  // choice for the variable stands.
+  const bool software_only = draws_in_software();
+  if (software_only) g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }
   gdk_set_program_class(TAVRIN_APP_ID);
-  return std::make_unique<GtkShell>();
+  return std::make_unique<GtkShell>(software_only);
 }
 
 }  // namespace tavrin::host
