@@ -6,7 +6,6 @@ launch that leaves a screenshot behind when a journey fails.
 
 from __future__ import annotations
 
-import base64
 import contextlib
 import http.server
 import json
@@ -244,7 +243,7 @@ def app_window(test_id: str, profile: AppProfile,
 
 
 def screenshot_png(app: Session) -> bytes:
-    return base64.b64decode(app.call("GET", "/screenshot"))
+    return app.screenshot_png()
 
 
 def save_screenshot(app: Session, name: str) -> Path:
