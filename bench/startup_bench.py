@@ -1,7 +1,10 @@
 """Start-up time and idle memory of the real app under the current display.
 
 Start-up: from the moment the kernel started the app's process to the page's
-first paint (its header) and to the end of its load event. The app is
+first contentful paint (its header) and to the end of its load event, with
+the steps in between: when the page's navigation started (the app and GTK
+started, the web process spawned and asked for the page), when the page's
+document had arrived, when its script had run (DOMContentLoaded). The app is
 launched through WebKitWebDriver, but nothing is timed on the driver's side:
 the process's start time comes from /proc and the page's moments from its own
 performance timeline, both on the machine's clock. One warm-up run, then the
@@ -11,44 +14,43 @@ Memory: the app launched directly, as a user starts it, left alone until the
 page has loaded and settled; resident (RSS) and proportional (PSS) memory of
 the app and every process it started (the WebKit web and network processes).
 
+With TAVRIN_BENCH_COMPARE naming another binary, the runs alternate between
+the two and both are reported.
+
 Usage: startup_bench.py BUILD_DIR [runs]   (default 5 runs)
 """
 
-import os
 import statistics
 import sys
 import time
 from pathlib import Path
 
-build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+from window_bench_support import (AppProfile, binaries, process_start_epoch, skip_if_needed,
+                                  tavrin_e2e, using)
+
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-os.environ.setdefault("TAVRIN_BINARY", str(build / "tavrin-rss"))
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-
-import tavrin_e2e  # noqa: E402
-from tavrin_e2e import AppProfile, launch  # noqa: E402
-
 SETTLE_SECONDS = 5
 
+MOMENTS = [
+    ("navigation start (app, GTK, web process up)", "navigation"),
+    ("page document received", "response"),
+    ("page script run (DOMContentLoaded end)", "script"),
+    ("page loaded (load event end)", "loaded"),
+    ("first contentful paint (the header)", "painted"),
+]
 
-def process_start_epoch(pid: int) -> float:
-    """When the kernel started `pid`, in seconds since the epoch."""
-    stat = Path(f"/proc/{pid}/stat").read_text()
-    ticks = int(stat[stat.rindex(")") + 2 :].split()[19])
-    since_boot = ticks / os.sysconf("SC_CLK_TCK")
-    boot_epoch = time.time() - time.clock_gettime(time.CLOCK_BOOTTIME)
-    return boot_epoch + since_boot
 
-
-def page_moments(app) -> tuple[float | None, float]:
-    """Epoch seconds of the page's first contentful paint (None if WebKit
-    recorded none) and of the end of its load event."""
-    origin, loaded = tavrin_e2e.wait_until(
+def page_moments(app) -> dict[str, float | None]:
+    """Epoch seconds of the page's moments (paint None if WebKit recorded
+    none)."""
+    origin, response, script, loaded = tavrin_e2e.wait_until(
         app,
         "the load event's end",
         """
-        const [navigation] = performance.getEntriesByType("navigation");
-        return navigation?.loadEventEnd ? [performance.timeOrigin, navigation.loadEventEnd] : null;
+        const [n] = performance.getEntriesByType("navigation");
+        return n?.loadEventEnd
+          ? [performance.timeOrigin, n.responseEnd, n.domContentLoadedEventEnd, n.loadEventEnd]
+          : null;
         """
     )
     try:  # the paint entry may be recorded after the load event
@@ -60,15 +62,17 @@ def page_moments(app) -> tuple[float | None, float]:
         )
     except AssertionError:
         paint = None
-    return (None if paint is None else (origin + paint) / 1000), (origin + loaded) / 1000
+    moments = {"navigation": origin, "response": origin + response, "script": origin + script,
+               "loaded": origin + loaded, "painted": None if paint is None else origin + paint}
+    return {key: None if value is None else value / 1000 for key, value in moments.items()}
 
 
-def start_up_once(profile: AppProfile) -> tuple[float, float]:
-    with launch(profile) as app:
+def start_up_once(profile: AppProfile) -> dict[str, float | None]:
+    with tavrin_e2e.launch(profile) as app:
         app.wait_for("header.app-header")
         started = process_start_epoch(app.driver.app_processes()[0])
-        painted, loaded = page_moments(app)
-    return (None if painted is None else painted - started), loaded - started
+        moments = page_moments(app)
+    return {key: None if value is None else value - started for key, value in moments.items()}
 
 
 def smaps_rollup(pid: int) -> dict[str, int]:
@@ -95,31 +99,37 @@ def idle_memory(profile: AppProfile) -> list[tuple[str, dict[str, int]]]:
         ]
 
 
-def report(title: str, seconds: list[float]) -> None:
-    runs = ", ".join(f"{value * 1000:.0f}" for value in seconds)
-    print(f"{title}: median {statistics.median(seconds) * 1000:.0f} ms (runs: {runs})")
-
-
 def main() -> None:
-    reason = tavrin_e2e.skip_reason()
-    if reason is not None:
-        print(f"startup: skipped: {reason}")
-        return
+    skip_if_needed("startup")
+    builds = binaries()
+    samples = {label: [] for label, _ in builds}
+    memory = {}
     with AppProfile() as profile:
-        start_up_once(profile)  # warm-up: creates the profile, fills the file cache
-        samples = [start_up_once(profile) for _ in range(runs)]
-        memory = idle_memory(profile)
+        for label, binary in builds:
+            with using(binary):
+                start_up_once(profile)  # warm-up: creates the profile, fills the file cache
+        for _ in range(runs):
+            for label, binary in builds:
+                with using(binary):
+                    samples[label].append(start_up_once(profile))
+        for label, binary in builds:
+            with using(binary):
+                memory[label] = idle_memory(profile)
 
-    report("start-up, process start to page loaded (load event end)", [s[1] for s in samples])
-    paints = [s[0] for s in samples if s[0] is not None]
-    if paints:
-        report("start-up, process start to first contentful paint", paints)
-    print(f"idle memory after {SETTLE_SECONDS} s:")
-    for name, figures in memory:
-        print(f"  {name:<18} RSS {figures['Rss'] / 1024:6.1f} MiB   PSS {figures['Pss'] / 1024:6.1f} MiB")
-    rss = sum(f["Rss"] for _, f in memory) / 1024
-    pss = sum(f["Pss"] for _, f in memory) / 1024
-    print(f"  {'total':<18} RSS {rss:6.1f} MiB   PSS {pss:6.1f} MiB")
+    for label, _ in builds:
+        print(f"{label}: start-up from process start, median of {runs} runs, in ms:")
+        for title, key in MOMENTS:
+            values = [s[key] for s in samples[label] if s[key] is not None]
+            if values:
+                listed = ", ".join(f"{value * 1000:.0f}" for value in values)
+                print(f"  {title:<46} {statistics.median(values) * 1000:5.0f}   (runs: {listed})")
+        print(f"{label}: idle memory after {SETTLE_SECONDS} s:")
+        for name, figures in memory[label]:
+            print(f"  {name:<18} RSS {figures['Rss'] / 1024:6.1f} MiB   "
+                  f"PSS {figures['Pss'] / 1024:6.1f} MiB")
+        rss = sum(f["Rss"] for _, f in memory[label]) / 1024
+        pss = sum(f["Pss"] for _, f in memory[label]) / 1024
+        print(f"  {'total':<18} RSS {rss:6.1f} MiB   PSS {pss:6.1f} MiB")
 
 
 if __name__ == "__main__":

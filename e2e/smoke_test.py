@@ -7,7 +7,12 @@ import time
 import unittest
 
 import tavrin_e2e
+from journey_support import LoopbackServer, rss_document
 from tavrin_e2e import AppProfile, launch
+
+# The keys of a feed record in the order the host writes them.
+FEED_ITEM_KEYS = ["id", "feedId", "title", "link", "description", "content", "author", "pubDate",
+                  "pubDateRaw", "thumbnail", "read"]
 
 
 class SmokeTest(unittest.TestCase):
@@ -54,6 +59,26 @@ class SmokeTest(unittest.TestCase):
             self.assertFalse(answer.ok)
             self.assertEqual(answer.js_type, "string")
             self.assertIn("data", answer.value)
+
+    def test_records_reach_the_page_as_the_host_wrote_them(self):
+        entries = [{"title": "First \"quoted\" <b>", "link": "https://example.invalid/1",
+                    "description": "<p>Ünïcode ✓</p>", "pubDate": "Mon, 15 Jan 2024 10:30:00 GMT"},
+                   {"title": "Second", "link": "https://example.invalid/2"}]
+        with LoopbackServer() as site, AppProfile() as profile, launch(profile) as app:
+            url = site.add("/feed.xml", rss_document("Order", entries), "application/rss+xml")
+            answer = app.invoke("fetch_rss_feed", {"url": url, "feedId": "feed-1"})
+            self.assertTrue(answer.ok, answer)
+            self.assertEqual([item["title"] for item in answer.value],
+                             ['First "quoted" <b>', "Second"])
+            self.assertEqual(answer.value[0]["description"], "<p>Ünïcode ✓</p>")
+            self.assertIsNone(answer.value[0]["content"])
+            self.assertIs(answer.value[1]["read"], False)
+            keys = app.execute_async("""
+                const [url, done] = arguments;
+                window.__TAVRIN__.invoke("fetch_rss_feed", { url, feedId: "feed-1" }).then(
+                  (items) => done(items.map((item) => Object.keys(item))),
+                  (failure) => done(String(failure)));""", url)
+            self.assertEqual(keys, [FEED_ITEM_KEYS, FEED_ITEM_KEYS])
 
     def test_the_view_never_leaves_the_app(self):
         requests = []

@@ -427,12 +427,35 @@ class Session:
     def set_window_size(self, width: int, height: int) -> dict[str, int]:
         return self.call("POST", "/window/rect", {"width": width, "height": height})
 
+    def screenshot_png(self) -> bytes:
+        """The view as a PNG. Where WebKit draws in software the app paints
+        without compositing, and there a screenshot waits for the page's next
+        drawing, which a still page never makes; so an empty, invisible box
+        comes and goes every frame until the picture is taken."""
+        self.execute(
+            """
+            const dot = document.createElement("div");
+            dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none";
+            window.__e2eRedraw = true;
+            const flip = () => {
+              if (!window.__e2eRedraw) return dot.remove();
+              if (dot.isConnected) dot.remove(); else document.body.append(dot);
+              requestAnimationFrame(flip);
+            };
+            requestAnimationFrame(flip);
+            """
+        )
+        try:
+            return base64.b64decode(self.call("GET", "/screenshot"))
+        finally:
+            self.execute("window.__e2eRedraw = false;")
+
     def screenshot(self, name: str, folder: str = "screenshots") -> Path:
         """Saves the view as <folder>/<name>.png in the output folder and
         returns the path."""
         path = OUTPUT / folder / f"{name}.png"
         path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_bytes(base64.b64decode(self.call("GET", "/screenshot")))
+        path.write_bytes(self.screenshot_png())
         return path
 
     def close(self) -> None:

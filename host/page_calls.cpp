@@ -2,15 +2,26 @@
 
 namespace tavrin::host {
 
-// Defined non-writable so page code cannot swap the door for its own.
+// Defined non-writable so page code cannot swap the door for its own. The
+// helpers are taken at document start, before any page script runs, so the
+// page cannot change how an answer is unwrapped either. A result that is not
+// JSON (which the host never sends) is refused with the text the page sees
+// for any bad host answer rather than a parser's exception.
 const std::string_view page_bridge_script = R"js(
 (() => {
   const port = window.webkit.messageHandlers.tavrin;
+  const parse = JSON.parse;
+  const hasOwn = Function.prototype.call.bind(Object.prototype.hasOwnProperty);
+  const unwrap = (answer) => {
+    if (hasOwn(answer, "error")) throw answer.error;
+    try {
+      return parse(answer.ok);
+    } catch {
+      throw "invalid host result";
+    }
+  };
   const invoke = (command, args) =>
-    port.postMessage({ command, args: args ?? null }).then((answer) => {
-      if (Object.prototype.hasOwnProperty.call(answer, "error")) throw answer.error;
-      return answer.ok;
-    });
+    port.postMessage({ command, args: args ?? null }).then(unwrap);
   Object.defineProperty(window, "__TAVRIN__", {
     value: Object.freeze({ invoke }),
     writable: false,

@@ -10,10 +10,11 @@ namespace tavrin::host {
 
 // The wire format between the page and the shell, independent of the web
 // view. The page sends {"command": name, "args": object}; the shell answers
-// {ok: result} or {error: text}, and the injected script turns that into a
-// resolved promise or one rejected with the bare text. Failures of the
-// transport itself (an argument that cannot be cloned, a page gone away)
-// stay Error objects, so the page can tell them from a command's error.
+// {ok: the result's JSON text} or {error: text}, and the injected script
+// turns that into a promise resolved with the parsed result or rejected with
+// the bare text. Failures of the transport itself (an argument that cannot
+// be cloned, a page gone away) stay Error objects, so the page can tell them
+// from a command's error.
 
 // Name of the script message handler the page posts to.
 inline constexpr std::string_view page_call_handler = "tavrin";

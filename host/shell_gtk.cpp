@@ -6,6 +6,7 @@
 // answered, and the inspector and default context menu are left out unless
 // the build enables developer tools.
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -65,26 +66,22 @@ void on_main_thread(Work work) {
       task, [](gpointer data) { delete static_cast<Work*>(data); });
 }
 
-// The answer object the bridge script unwraps: {ok: result} or {error: text}.
-// Built as a value, not as text, so a result can only ever land under "ok".
+// The answer object the bridge script unwraps: {ok: the result's JSON text}
+// or {error: text}. The result travels as one string that the page parses
+// once: rebuilding it here as a value tree, only for WebKit to serialise that
+// again, cost about 140 µs per feed record and lost the order of the keys.
+// Both keys hold plain strings and the script only ever parses the one under
+// "ok", so a result can only land as a result, never as an error or as script.
 JSCValue* answer_value(JSCContext* context, const CommandResult& result) {
-  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
-  std::string error = result.has_value() ? "invalid host result" : result.error();
-  if (result.has_value()) {
-    JSCValue* value = jsc_value_new_from_json(context, result->c_str());
-    if (value != nullptr && jsc_context_get_exception(context) == nullptr) {
-      jsc_value_object_set_property(envelope, std::string(answer_ok_key).c_str(), value);
-      g_object_unref(value);
-      return envelope;
-    }
-    jsc_context_clear_exception(context);
-    g_clear_object(&value);
-  }
-  GBytes* bytes = g_bytes_new(error.data(), error.size());
-  JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
-  jsc_value_object_set_property(envelope, std::string(answer_error_key).c_str(), text);
-  g_object_unref(text);
+  const std::string_view key = result.has_value() ? answer_ok_key : answer_error_key;
+  const std::string& text = result.has_value() ? *result : result.error();
+  // Copied into the string value at once, so the bytes need not outlive it.
+  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+  JSCValue* string = jsc_value_new_string_from_bytes(context, bytes);
   g_bytes_unref(bytes);
+  JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+  jsc_value_object_set_property(envelope, std::string(key).c_str(), string);
+  g_object_unref(string);
   return envelope;
 }
 
@@ -97,6 +94,26 @@ void answer(PendingAnswer& pending, const CommandResult& result) {
   webkit_script_message_reply_return_value(pending.reply, value);
   g_object_unref(value);
   g_object_unref(view);
+}
+
+// True when WebKit can only draw in software: the machine offers no GPU
+// render node it may open (/dev/dri/renderD*), as under Xvfb, in most virtual
+// machines and in containers. There, accelerated compositing paints every
+// layer with Mesa's software rasteriser: with 20 tiles that doubled the web
+// process's memory (about 100 MB more), kept it busy for seconds after the
+// page was ready and slowed a tile drag to a frame or two a second, while the
+// plain painter draws the same page at once. With a GPU, compositing is cheap
+// and smooth, so the choice stays WebKit's there.
+bool draws_in_software() {
+  GDir* nodes = g_dir_open("/dev/dri", 0, nullptr);
+  if (nodes == nullptr) return true;
+  bool usable = false;
+  while (const char* name = g_dir_read_name(nodes)) {
+    const std::string path = std::string("/dev/dri/") + name;
+    if (g_str_has_prefix(name, "renderD") && access(path.c_str(), R_OK | W_OK) == 0) usable = true;
+  }
+  g_dir_close(nodes);
+  return !usable;
 }
 
 GdkPixbuf* load_png(std::span<const unsigned char> png) {
@@ -114,6 +131,8 @@ GdkPixbuf* load_png(std::span<const unsigned char> png) {
 
 class GtkShell final : public Shell {
  public:
+  explicit GtkShell(bool software_only) : software_only_(software_only) {}
+
   void set_command_handler(CommandHandler handler) override { handler_ = std::move(handler); }
 
   std::expected<void, std::string> open_main_window(BakedConfig config,
@@ -151,6 +170,7 @@ class GtkShell final : public Shell {
 
   CommandHandler handler_;
   BakedConfig config_;
+  bool software_only_;  // see draws_in_software()
   bool closing_ = false;
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
@@ -212,6 +232,10 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", developer_tools, "javascript-can-open-windows-automatically",
       FALSE, nullptr);
+  if (software_only_) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content, "settings", settings,
                                        "is-controlled-by-automation",
@@ -377,11 +401,17 @@ std::expected<std::unique_ptr<Shell>, std::string> make_native_shell() {
   // Names the window's class after the app so desktops match the window to
   // its .desktop entry.
   g_set_prgname(TAVRIN_APP_ID);
+  // Without a GPU the view paints without OpenGL, and GTK itself draws
+  // nothing with it; left alone, GTK still loads Mesa's software renderer
+  // (with LLVM) at start-up to choose its window visuals. A user's own
+  // choice for the variable stands.
+  const bool software_only = draws_in_software();
+  if (software_only) g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }
   gdk_set_program_class(TAVRIN_APP_ID);
-  return std::make_unique<GtkShell>();
+  return std::make_unique<GtkShell>(software_only);
 }
 
 }  // namespace tavrin::host
