@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "host/bridge.h"
+#include "host/command_options.h"
 #include "host/config.h"
 #include "host/shell.h"
 
@@ -37,11 +38,12 @@ int run_app() {
   auto shell = make_native_shell();
   if (!shell) fatal("cannot start the window toolkit: " + shell.error());
 
-  // The opener facility, then the dispatcher as the one command handler. Both
-  // stay alive until the process ends: tasks they started may still be
+  // The OS services, then the dispatcher as the one command handler, with
+  // the commands' options read from the environment here and nowhere else.
+  // Both stay alive until the process ends: tasks they started may still be
   // running on the runtime's workers while it exits.
   const Platform& platform = *make_native_platform().release();
-  const Bridge& bridge = *new Bridge(platform);
+  const Bridge& bridge = *new Bridge(platform, command_options_from_environment(std::getenv));
   (*shell)->set_command_handler(
       [&bridge](std::string_view command, const nlohmann::json& args, Reply reply) {
         return bridge.dispatch(command, args, std::move(reply));

@@ -15,7 +15,6 @@ namespace tavrin::host {
 // One window of the app, in logical pixels. Properties not listed keep the
 // toolkit's defaults (decorated, resizable, placed by the window manager).
 struct WindowConfig {
-  std::string_view label;
   std::string_view title;
   std::string_view page;  // asset path the window shows
   int width = 0;
@@ -29,14 +28,10 @@ struct WindowConfig {
 struct BakedConfig {
   std::string_view product_name;
   std::string_view version;
-  std::string_view app_id;  // names the user's data folder; never changes
   std::vector<WindowConfig> windows;
-  std::vector<std::string_view> allowed_commands;  // the only calls the page may make
   std::span<const Asset> assets;
   std::span<const unsigned char> icon_png;  // 106 × 106 RGBA
 
-  // Exact, case-sensitive match against the allowed commands.
-  bool allows(std::string_view command) const;
   const WindowConfig& main_window() const { return windows.front(); }
 };
 

@@ -6,15 +6,13 @@
 namespace tavrin::host {
 namespace {
 
-TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
+TEST(BuildConfig, HoldsTheMainWindow) {
   const auto config = build_config();
   ASSERT_TRUE(config.has_value()) << config.error();
   EXPECT_EQ(config->product_name, "Tavrin RSS");
   EXPECT_EQ(config->version, "2.0.0");
-  EXPECT_EQ(config->app_id, "io.tavrin.RssReader");
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& main = config->main_window();
-  EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.title, "Tavrin RSS Reader");
   EXPECT_EQ(std::pair(main.width, main.height), std::pair(1200, 800));
   EXPECT_EQ(std::pair(main.min_width, main.min_height), std::pair(800, 600));
@@ -22,19 +20,6 @@ TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
   // A PNG, as the window's icon loader expects.
   ASSERT_GT(config->icon_png.size(), 8u);
   EXPECT_EQ(config->icon_png[1], 'P');
-}
-
-TEST(BakedConfig, AllowsExactlyTheHostCommands) {
-  const auto config = build_config();
-  ASSERT_TRUE(config.has_value());
-  for (std::string_view name :
-       {"load_app_data", "save_app_data", "fetch_rss_feed", "fetch_market_quotes", "open_url"}) {
-    EXPECT_TRUE(config->allows(name)) << name;
-  }
-  for (std::string_view name : {"Load_app_data", "open_url ", "", "plugin:window|close",
-                                "plugin:opener|open_url", "open"}) {
-    EXPECT_FALSE(config->allows(name)) << name;
-  }
 }
 
 TEST(RunOnThreadWithStack, RunsTheTaskOnAThreadWithThatStack) {

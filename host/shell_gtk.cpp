@@ -314,8 +314,7 @@ void GtkShell::handle_call(JSCValue* message, WebKitScriptMessageReply* reply) {
     return;
   }
   const bool handled =
-      config_.allows(call->command) && handler_ &&
-      handler_(call->command, call->args, [pending](CommandResult result) {
+      handler_ && handler_(call->command, call->args, [pending](CommandResult result) {
         on_main_thread([pending, result = std::move(result)] { answer(*pending, result); });
       });
   if (!handled) answer(*pending, std::unexpected(command_not_found(call->command)));
