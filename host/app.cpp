@@ -16,16 +16,16 @@
 namespace tavrin::host {
 namespace {
 
-constexpr int start_up_failed = 101;
+constexpr int kStartUpFailed = 101;
 
 [[noreturn]] void fatal(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::exit(start_up_failed);
+  std::exit(kStartUpFailed);
 }
 
 BakedConfig build_config_on_config_thread() {
   std::optional<std::expected<BakedConfig, std::string>> built;
-  if (!run_on_thread_with_stack(config_thread_stack_size, [&built] { built = build_config(); })) {
+  if (!run_on_thread_with_stack(kConfigThreadStackSize, [&built] { built = build_config(); })) {
     fatal("unable to create thread with 8MiB stack");
   }
   if (!built->has_value()) fatal("building the baked configuration failed: " + built->error());

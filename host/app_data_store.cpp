@@ -7,7 +7,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view data_file_name = "app_data.json";
+constexpr std::string_view kDataFileName = "app_data.json";
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
@@ -57,8 +57,8 @@ bool is_valid_utf8(std::string_view text) {
 std::expected<std::string, std::string> load_app_data(const Platform& platform) {
   auto folder = platform.app_data_dir();
   if (!folder) return std::unexpected("Failed to get app data directory: " + folder.error());
-  const fs::path file = *folder / data_file_name;
-  if (!platform.file_exists(file)) return std::string(default_app_data);
+  const fs::path file = *folder / kDataFileName;
+  if (!platform.file_exists(file)) return std::string(kDefaultAppData);
 
   auto text = platform.read_file(file);
   if (!text) return std::unexpected("Failed to read data: " + text.error());
@@ -74,7 +74,7 @@ std::expected<void, std::string> save_app_data(const Platform& platform, std::st
   if (auto created = platform.create_folders(*folder); !created) {
     return std::unexpected("Failed to create app data directory: " + created.error());
   }
-  auto written = platform.replace_file(*folder / data_file_name, data);
+  auto written = platform.replace_file(*folder / kDataFileName, data);
   if (!written) return std::unexpected("Failed to write data: " + written.error());
   return {};
 }

@@ -10,14 +10,15 @@ namespace tavrin::host {
 
 // The user's whole configuration is one opaque UTF-8 document in
 // app_data.json inside the platform's app data folder. The store never parses
-// it, and reaches files only through the platform. Both operations resolve the folder afresh, do all their file work and
-// close the file before returning; they are meant to run one at a time on the
-// window thread. Errors are the page's error strings.
+// it and reaches files only through the platform. Every operation resolves
+// the folder afresh and does all its file work before returning; they are
+// meant to run one at a time on the window thread. Errors are the page's
+// error strings.
 
 // What load answers while no file exists. Only ever returned, never written.
-inline constexpr std::string_view default_app_data = R"({"feeds":[],"tiles":[],"watches":[]})";
+inline constexpr std::string_view kDefaultAppData = R"({"feeds":[],"tiles":[],"watches":[]})";
 
-// The stored text byte for byte, or `default_app_data` when the file's
+// The stored text byte for byte, or `kDefaultAppData` when the file's
 // metadata cannot be read (normally: it, or its folder, does not exist);
 // nothing is created then. Errors begin "Failed to get app data directory: "
 // or "Failed to read data: " (also for bytes that are not UTF-8).

@@ -96,7 +96,7 @@ TEST(AppDataStore, FileWhoseMetadataCannotBeReadCountsAsMissing) {
   TestPlatform platform;
   fs::create_directories(platform.data_dir());
   fs::create_symlink("app_data.json", platform.data_file());  // a loop: stat fails
-  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_EQ(load_app_data(platform), std::string(kDefaultAppData));
 }
 
 TEST(AppDataStore, FolderFailures) {
@@ -150,7 +150,7 @@ TEST(AppDataStore, SaveThroughSymbolicLinkKeepsTheLink) {
 // one file and nothing else, and a full disk keeps the previous document.
 TEST(AppDataStore, FileWorkGoesThroughThePlatform) {
   MemoryPlatform platform;
-  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_EQ(load_app_data(platform), std::string(kDefaultAppData));
   EXPECT_TRUE(platform.files().empty());
 
   ASSERT_TRUE(save_app_data(platform, "first").has_value());

@@ -44,7 +44,7 @@ std::expected<BakedConfig, std::string> build_config();
 
 // The record is large and built from code, so it is built on a thread of its
 // own with this much stack rather than on the main thread's.
-inline constexpr std::size_t config_thread_stack_size = 8 * 1024 * 1024;
+inline constexpr std::size_t kConfigThreadStackSize = 8 * 1024 * 1024;
 
 // Runs `task` on a new thread with a stack of `stack_size` bytes and waits for
 // it to end. False when the thread cannot be created (`task` did not run).

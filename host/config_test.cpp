@@ -26,7 +26,7 @@ TEST(RunOnThreadWithStack, RunsTheTaskOnAThreadWithThatStack) {
   std::size_t stack_size = 0;
   pthread_t caller = pthread_self();
   bool other_thread = false;
-  ASSERT_TRUE(run_on_thread_with_stack(config_thread_stack_size, [&] {
+  ASSERT_TRUE(run_on_thread_with_stack(kConfigThreadStackSize, [&] {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
     pthread_attr_getstacksize(&attributes, &stack_size);

@@ -3,7 +3,7 @@
 namespace tavrin::host {
 
 // Defined non-writable so page code cannot swap the door for its own.
-const std::string_view page_bridge_script = R"js(
+const std::string_view kPageBridgeScript = R"js(
 (() => {
   const port = window.webkit.messageHandlers.tavrin;
   const invoke = (command, args) =>

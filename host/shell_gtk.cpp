@@ -22,12 +22,12 @@ namespace tavrin::host {
 namespace {
 
 // Longest time WebKit takes to put a local storage change on disk, with margin.
-constexpr guint storage_write_delay_ms = 1000;
+constexpr guint kStorageWriteDelayMs = 1000;
 
 #ifdef TAVRIN_DEVTOOLS
-constexpr bool developer_tools = true;
+constexpr bool kDeveloperTools = true;
 #else
-constexpr bool developer_tools = false;
+constexpr bool kDeveloperTools = false;
 #endif
 
 // One page call waiting for its answer. Touched only on the main thread: the
@@ -73,7 +73,7 @@ JSCValue* answer_value(JSCContext* context, const CommandResult& result) {
   if (result.has_value()) {
     JSCValue* value = jsc_value_new_from_json(context, result->c_str());
     if (value != nullptr && jsc_context_get_exception(context) == nullptr) {
-      jsc_value_object_set_property(envelope, std::string(answer_ok_key).c_str(), value);
+      jsc_value_object_set_property(envelope, std::string(kAnswerOkKey).c_str(), value);
       g_object_unref(value);
       return envelope;
     }
@@ -82,7 +82,7 @@ JSCValue* answer_value(JSCContext* context, const CommandResult& result) {
   }
   GBytes* bytes = g_bytes_new(error.data(), error.size());
   JSCValue* text = jsc_value_new_string_from_bytes(context, bytes);
-  jsc_value_object_set_property(envelope, std::string(answer_error_key).c_str(), text);
+  jsc_value_object_set_property(envelope, std::string(kAnswerErrorKey).c_str(), text);
   g_object_unref(text);
   g_bytes_unref(bytes);
   return envelope;
@@ -173,7 +173,7 @@ WebKitWebContext* GtkShell::make_context(const Platform& platform) {
   g_object_unref(data);
   // One document for the whole run: no back/forward or page caches needed.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(context, std::string(app_scheme).c_str(),
+  webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(),
                                          on_scheme_request, this, nullptr);
   // WebKitWebDriver sets this variable of WebKit's own when it launches the
   // app; only then may a session take over the view.
@@ -186,14 +186,14 @@ WebKitWebContext* GtkShell::make_context(const Platform& platform) {
 
 WebKitUserContentManager* GtkShell::make_content_manager() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  const std::string allowed = std::string(app_origin) + "/*";
+  const std::string allowed = std::string(kAppOrigin) + "/*";
   const char* const allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(
-      std::string(page_bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      std::string(kPageBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-  const std::string handler(page_call_handler);
+  const std::string handler(kPageCallHandler);
   g_signal_connect(manager, ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(on_page_call), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
@@ -210,7 +210,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   WebKitWebContext* context = make_context(platform);
   WebKitUserContentManager* content = make_content_manager();
   WebKitSettings* settings = webkit_settings_new_with_settings(
-      "enable-developer-extras", developer_tools, "javascript-can-open-windows-automatically",
+      "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically",
       FALSE, nullptr);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                        "user-content-manager", content, "settings", settings,
@@ -222,7 +222,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   if (view_ == nullptr) return std::unexpected(std::string("the web view could not be created"));
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  if (!developer_tools) {
+  if (!kDeveloperTools) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   }
 
@@ -243,7 +243,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
 
-  const std::string start = std::string(app_start_uri) + std::string(main.page).substr(1);
+  const std::string start = std::string(kAppStartUri) + std::string(main.page).substr(1);
   webkit_web_view_load_uri(view_, start.c_str());
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
@@ -261,7 +261,7 @@ void GtkShell::close_window() {
   // changed it, from a helper process that dies with the app. So the window
   // goes at once and the app a moment later, keeping the last theme choice.
   g_timeout_add(
-      storage_write_delay_ms,
+      kStorageWriteDelayMs,
       +[](gpointer) {
         gtk_main_quit();
         return G_SOURCE_REMOVE;
