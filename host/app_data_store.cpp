@@ -1,6 +1,7 @@
 #include "host/app_data_store.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace tavrin::host {
 namespace {
@@ -8,6 +9,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kDataFileName = "app_data.json";
+
+// Names tried for one kept copy before giving up: more copies than anyone
+// makes in one second, yet a bound on a folder that answers "taken" forever.
+constexpr int kKeptCopyAttempts = 1000;
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
@@ -77,6 +82,34 @@ std::expected<void, std::string> save_app_data(const Platform& platform, std::st
   auto written = platform.replace_file(*folder / kDataFileName, data);
   if (!written) return std::unexpected("Failed to write data: " + written.error());
   return {};
+}
+
+std::string kept_copy_name(const std::tm& local_time, int attempt) {
+  char stamp[32];
+  const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local_time);
+  std::string name = std::string(kDataFileName) + ".unreadable-" + std::string(stamp, length);
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name;
+}
+
+std::expected<std::optional<std::string>, std::string> keep_unreadable_app_data(
+    const Platform& platform) {
+  auto folder = platform.app_data_dir();
+  if (!folder) return std::unexpected("Failed to keep data: " + folder.error());
+  const fs::path file = *folder / kDataFileName;
+  if (!platform.file_exists(file)) return std::nullopt;
+
+  auto bytes = platform.read_file(file);
+  if (!bytes) return std::unexpected("Failed to keep data: " + bytes.error());
+  const std::tm now = platform.local_time();
+  for (int attempt = 1; attempt <= kKeptCopyAttempts; ++attempt) {
+    std::string name = kept_copy_name(now, attempt);
+    auto written = platform.write_new_file(*folder / name, *bytes);
+    if (!written) return std::unexpected("Failed to keep data: " + written.error());
+    if (*written) return name;
+  }
+  return std::unexpected("Failed to keep data: " +
+                         std::make_error_code(std::errc::file_exists).message());
 }
 
 }  // namespace tavrin::host

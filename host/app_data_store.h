@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +34,20 @@ std::expected<std::string, std::string> load_app_data(const Platform& platform);
 // Errors begin "Failed to get app data directory: ", "Failed to create app
 // data directory: " or "Failed to write data: ".
 std::expected<void, std::string> save_app_data(const Platform& platform, std::string_view data);
+
+// Keeps the stored file as it is before anything may replace it (the page
+// calls this when the stored text cannot be used): copies app_data.json byte
+// for byte to a new file beside it, named by kept_copy_name from the
+// platform's local time, taking the next attempt's name while a name is
+// taken. A kept copy is written in full or not at all, never overwrites
+// anything, and is never deleted by the app. Answers the copy's file name
+// (not its path), or nullopt, creating nothing, when there is no
+// app_data.json. Errors begin "Failed to keep data: ".
+std::expected<std::optional<std::string>, std::string> keep_unreadable_app_data(
+    const Platform& platform);
+
+// "app_data.json.unreadable-YYYYMMDD-HHMMSS" for `local_time`, with "-2",
+// "-3", ... appended from the second `attempt` on (the first is 1).
+std::string kept_copy_name(const std::tm& local_time, int attempt);
 
 }  // namespace tavrin::host

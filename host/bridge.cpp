@@ -94,6 +94,12 @@ void run_save_app_data(const CommandContext& context, const json& args, Reply re
   reply(std::string(kJsonNull));
 }
 
+void run_keep_unreadable_app_data(const CommandContext& context, const json&, Reply reply) {
+  auto kept = keep_unreadable_app_data(context.platform);
+  if (!kept) return reply(std::unexpected(std::move(kept.error())));
+  reply(*kept ? json(**kept).dump() : std::string(kJsonNull));
+}
+
 void run_fetch_rss_feed(const CommandContext& context, const json& args, Reply reply) {
   auto url = string_argument(args, "fetch_rss_feed", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
@@ -130,6 +136,7 @@ struct Command {
 constexpr std::array kCommands{
     Command{"load_app_data", true, run_load_app_data},
     Command{"save_app_data", true, run_save_app_data},
+    Command{"keep_unreadable_app_data", true, run_keep_unreadable_app_data},
     Command{"fetch_rss_feed", false, run_fetch_rss_feed},
     Command{"fetch_market_quotes", false, run_fetch_market_quotes},
     Command{"open_url", false, run_open_url},

@@ -217,6 +217,26 @@ TEST_F(BridgeTest, AppDataCommandsRunInlineInArrivalOrder) {
   EXPECT_EQ(json::parse(**loaded), last);
 }
 
+TEST_F(BridgeTest, KeepingTheStoredFileAnswersItsNameOrNull) {
+  platform_.now = std::tm{};
+  platform_.now->tm_year = 2026 - 1900;
+  platform_.now->tm_mon = 11;
+  platform_.now->tm_mday = 15;
+  platform_.now->tm_hour = 8;
+  platform_.now->tm_min = 9;
+  platform_.now->tm_sec = 10;
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr), CommandResult("null"));
+  EXPECT_TRUE(fs::is_empty(platform_.root()));
+
+  ASSERT_EQ(call_inline("save_app_data", {{"data", "{"}}), CommandResult("null"));
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", {{"extra", 1}}),
+            CommandResult(R"("app_data.json.unreadable-20261215-080910")"));
+
+  platform_.dir_error = "unknown path";
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr),
+            CommandResult(std::unexpected("Failed to keep data: unknown path")));
+}
+
 TEST_F(BridgeTest, AppDataErrorsAreBareStrings) {
   platform_.dir_error = "unknown path";
   EXPECT_EQ(call_inline("save_app_data", {{"data", "{}"}}),

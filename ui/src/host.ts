@@ -9,6 +9,7 @@
 export type HostCommand =
   | "load_app_data"
   | "save_app_data"
+  | "keep_unreadable_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
   | "open_url";
