@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   close(config_fd);
 
   const auto platform = tavrin::host::make_native_platform();
-  const tavrin::host::Bridge bridge(*platform);
+  const tavrin::host::Bridge bridge(*platform, tavrin::host::CommandOptions{});
   const long baseline_kib = peak_rss_kib();
 
   run_curl(config_path);  // warm-up: page cache, first connections

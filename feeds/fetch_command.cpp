@@ -6,7 +6,6 @@
 #include "feeds/feed_item_json.h"
 #include "net/charset.h"
 #include "net/http_client.h"
-#include "net/runtime.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -48,12 +47,7 @@ void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
       .http1_only = false,
       .ca_pem = options.ca_pem,
   });
-  if (!client) {
-    net::runtime().spawn([reply = std::move(reply), error = std::move(client.error())] {
-      reply(std::unexpected("Failed to create HTTP client: " + error));
-    });
-    return;
-  }
+  if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
   // The request runs on after this call drops the client; the client's
   // connections close when the request has finished.
   (*client)->get(net::HttpRequest{std::move(url), options.deadline},

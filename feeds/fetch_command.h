@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "net/reply.h"
+#include "host/reply.h"
 
 namespace tavrin::feeds {
 
@@ -16,7 +16,8 @@ struct FetchFeedOptions {
 
 // The fetch_rss_feed command: downloads `url`, reads it as RSS or else Atom and
 // answers a JSON array of FeedItem records (each carrying `feed_id`), or one of
-// the command's error strings. Returns at once; `reply` runs on a runtime worker.
+// the command's error strings. Never waits on the network; `reply` follows
+// the rule in host/reply.h.
 void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
                     const FetchFeedOptions& options = {});
 

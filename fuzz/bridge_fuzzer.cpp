@@ -11,6 +11,7 @@
 
 #include "feeds/fetch_command.h"
 #include "host/bridge.h"
+#include "host/command_options.h"
 #include "host/page_calls.h"
 #include "host/test_platform.h"
 #include "market/fetch_command.h"
@@ -22,10 +23,7 @@ void fetch_rss_feed(std::string, std::string, Reply reply, const FetchFeedOption
 }  // namespace tavrin::feeds
 
 namespace tavrin::market {
-QuoteSettings default_quote_settings() {
-  return {};
-}
-void fetch_market_quotes(std::vector<std::string>, Reply reply, QuoteSettings) {
+void fetch_market_quotes(std::vector<std::string>, Reply reply, const FetchQuotesOptions&) {
   reply(std::string("[]"));
 }
 }  // namespace tavrin::market
@@ -38,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     created->open_error = "not opened while fuzzing";
     return created;
   }();
-  static const host::Bridge bridge(*platform);
+  static const host::Bridge bridge(*platform, host::CommandOptions{});
 
   auto call = host::read_page_call(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!call) return 0;

@@ -9,22 +9,23 @@
 #include <utility>
 
 #include "host/bridge.h"
+#include "host/command_options.h"
 #include "host/config.h"
 #include "host/shell.h"
 
 namespace tavrin::host {
 namespace {
 
-constexpr int start_up_failed = 101;
+constexpr int kStartUpFailed = 101;
 
 [[noreturn]] void fatal(std::string_view message) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::exit(start_up_failed);
+  std::exit(kStartUpFailed);
 }
 
 BakedConfig build_config_on_config_thread() {
   std::optional<std::expected<BakedConfig, std::string>> built;
-  if (!run_on_thread_with_stack(config_thread_stack_size, [&built] { built = build_config(); })) {
+  if (!run_on_thread_with_stack(kConfigThreadStackSize, [&built] { built = build_config(); })) {
     fatal("unable to create thread with 8MiB stack");
   }
   if (!built->has_value()) fatal("building the baked configuration failed: " + built->error());
@@ -37,11 +38,12 @@ int run_app() {
   auto shell = make_native_shell();
   if (!shell) fatal("cannot start the window toolkit: " + shell.error());
 
-  // The opener facility, then the dispatcher as the one command handler. Both
-  // stay alive until the process ends: tasks they started may still be
+  // The OS services, then the dispatcher as the one command handler, with
+  // the commands' options read from the environment here and nowhere else.
+  // Both stay alive until the process ends: tasks they started may still be
   // running on the runtime's workers while it exits.
   const Platform& platform = *make_native_platform().release();
-  const Bridge& bridge = *new Bridge(platform);
+  const Bridge& bridge = *new Bridge(platform, command_options_from_environment(std::getenv));
   (*shell)->set_command_handler(
       [&bridge](std::string_view command, nlohmann::json args, Reply reply) {
         return bridge.dispatch(command, std::move(args), std::move(reply));

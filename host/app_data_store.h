@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,14 +12,15 @@ namespace tavrin::host {
 
 // The user's whole configuration is one opaque UTF-8 document in
 // app_data.json inside the platform's app data folder. The store never parses
-// it, and reaches files only through the platform. Both operations resolve the folder afresh, do all their file work and
-// close the file before returning; they are meant to run one at a time on the
-// window thread. Errors are the page's error strings.
+// it and reaches files only through the platform. Every operation resolves
+// the folder afresh and does all its file work before returning; they are
+// meant to run one at a time on the window thread. Errors are the page's
+// error strings.
 
 // What load answers while no file exists. Only ever returned, never written.
-inline constexpr std::string_view default_app_data = R"({"feeds":[],"tiles":[],"watches":[]})";
+inline constexpr std::string_view kDefaultAppData = R"({"feeds":[],"tiles":[],"watches":[]})";
 
-// The stored text byte for byte, or `default_app_data` when the file's
+// The stored text byte for byte, or `kDefaultAppData` when the file's
 // metadata cannot be read (normally: it, or its folder, does not exist);
 // nothing is created then. Errors begin "Failed to get app data directory: "
 // or "Failed to read data: " (also for bytes that are not UTF-8).
@@ -31,5 +34,20 @@ std::expected<std::string, std::string> load_app_data(const Platform& platform);
 // Errors begin "Failed to get app data directory: ", "Failed to create app
 // data directory: " or "Failed to write data: ".
 std::expected<void, std::string> save_app_data(const Platform& platform, std::string_view data);
+
+// Keeps the stored file as it is before anything may replace it (the page
+// calls this when the stored text cannot be used): copies app_data.json byte
+// for byte to a new file beside it, named by kept_copy_name from the
+// platform's local time, taking the next attempt's name while a name is
+// taken. A kept copy is written in full or not at all, never overwrites
+// anything, and is never deleted by the app. Answers the copy's file name
+// (not its path), or nullopt, creating nothing, when there is no
+// app_data.json. Errors begin "Failed to keep data: ".
+std::expected<std::optional<std::string>, std::string> keep_unreadable_app_data(
+    const Platform& platform);
+
+// "app_data.json.unreadable-YYYYMMDD-HHMMSS" for `local_time`, with "-2",
+// "-3", ... appended from the second `attempt` on (the first is 1).
+std::string kept_copy_name(const std::tm& local_time, int attempt);
 
 }  // namespace tavrin::host

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -96,7 +97,7 @@ TEST(AppDataStore, FileWhoseMetadataCannotBeReadCountsAsMissing) {
   TestPlatform platform;
   fs::create_directories(platform.data_dir());
   fs::create_symlink("app_data.json", platform.data_file());  // a loop: stat fails
-  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_EQ(load_app_data(platform), std::string(kDefaultAppData));
 }
 
 TEST(AppDataStore, FolderFailures) {
@@ -150,7 +151,7 @@ TEST(AppDataStore, SaveThroughSymbolicLinkKeepsTheLink) {
 // one file and nothing else, and a full disk keeps the previous document.
 TEST(AppDataStore, FileWorkGoesThroughThePlatform) {
   MemoryPlatform platform;
-  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_EQ(load_app_data(platform), std::string(kDefaultAppData));
   EXPECT_TRUE(platform.files().empty());
 
   ASSERT_TRUE(save_app_data(platform, "first").has_value());
@@ -164,6 +165,98 @@ TEST(AppDataStore, FileWorkGoesThroughThePlatform) {
 
   platform.read_error = "Input/output error";
   EXPECT_EQ(load_app_data(platform), std::unexpected("Failed to read data: Input/output error"));
+}
+
+using Kept = std::expected<std::optional<std::string>, std::string>;
+
+std::tm local(int year, int month, int day, int hour, int minute, int second) {
+  std::tm time{};
+  time.tm_year = year - 1900;
+  time.tm_mon = month - 1;
+  time.tm_mday = day;
+  time.tm_hour = hour;
+  time.tm_min = minute;
+  time.tm_sec = second;
+  return time;
+}
+
+TEST(KeptCopyName, DatedInLocalTimeWithACounterFromTheSecondTry) {
+  struct Case {
+    std::tm time;
+    int attempt;
+    std::string name;
+  };
+  const Case cases[] = {
+      {local(2026, 12, 15, 8, 9, 10), 1, "app_data.json.unreadable-20261215-080910"},
+      {local(2027, 1, 2, 3, 4, 5), 2, "app_data.json.unreadable-20270102-030405-2"},
+      {local(1999, 12, 31, 23, 59, 59), 12, "app_data.json.unreadable-19991231-235959-12"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kept_copy_name(c.time, c.attempt), c.name);
+}
+
+// An unreadable document is kept whole, byte for byte, beside the original,
+// which stays as it was; the next save replaces only app_data.json.
+TEST(KeepUnreadableAppData, KeepsTheWholeFileAndTheCopySurvivesTheNextSave) {
+  TestPlatform platform;
+  platform.now = local(2026, 12, 15, 8, 9, 10);
+  std::string unreadable = "{\"feeds\":[\xFF\xFE half written";
+  unreadable += std::string(1 << 20, '\0') + "\r\n\x80 end";
+  write_bytes(platform.data_file(), unreadable);
+  ASSERT_FALSE(load_app_data(platform).has_value());
+
+  const std::string name = "app_data.json.unreadable-20261215-080910";
+  EXPECT_EQ(keep_unreadable_app_data(platform), Kept(name));
+  EXPECT_EQ(read_bytes(platform.data_dir() / name), unreadable);
+  EXPECT_EQ(read_bytes(platform.data_file()), unreadable);
+
+  ASSERT_TRUE(save_app_data(platform, "{}").has_value());
+  EXPECT_EQ(read_bytes(platform.data_file()), "{}");
+  EXPECT_EQ(read_bytes(platform.data_dir() / name), unreadable);
+  std::vector<std::string> names = names_in(platform.data_dir());
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"app_data.json", name}));
+}
+
+TEST(KeepUnreadableAppData, NoFileNoCopy) {
+  TestPlatform platform;
+  EXPECT_EQ(keep_unreadable_app_data(platform), Kept(std::nullopt));
+  EXPECT_TRUE(fs::is_empty(platform.root()));
+
+  MemoryPlatform memory;
+  EXPECT_EQ(keep_unreadable_app_data(memory), Kept(std::nullopt));
+  EXPECT_TRUE(memory.files().empty());
+}
+
+// A taken name is never overwritten: the copy takes the next free counter,
+// also when the same second sees several copies.
+TEST(KeepUnreadableAppData, TakenNamesAreNeverOverwritten) {
+  TestPlatform platform;
+  platform.now = local(2026, 12, 15, 8, 9, 10);
+  const std::string first = "app_data.json.unreadable-20261215-080910";
+  write_bytes(platform.data_dir() / first, "an older copy");
+  write_bytes(platform.data_file(), "not JSON");
+
+  EXPECT_EQ(keep_unreadable_app_data(platform), Kept(first + "-2"));
+  EXPECT_EQ(keep_unreadable_app_data(platform), Kept(first + "-3"));
+  EXPECT_EQ(read_bytes(platform.data_dir() / first), "an older copy");
+  EXPECT_EQ(read_bytes(platform.data_dir() / (first + "-2")), "not JSON");
+  EXPECT_EQ(read_bytes(platform.data_dir() / (first + "-3")), "not JSON");
+}
+
+TEST(KeepUnreadableAppData, FailuresNameTheCauseAndWriteNothing) {
+  MemoryPlatform platform;
+  platform.put_file(platform.data_file(), "not JSON");
+  platform.write_error = "No space left on device";
+  EXPECT_EQ(keep_unreadable_app_data(platform),
+            std::unexpected("Failed to keep data: No space left on device"));
+  platform.write_error.reset();
+  platform.read_error = "Permission denied";
+  EXPECT_EQ(keep_unreadable_app_data(platform),
+            std::unexpected("Failed to keep data: Permission denied"));
+  platform.dir_error = "unknown path";
+  EXPECT_EQ(keep_unreadable_app_data(platform),
+            std::unexpected("Failed to keep data: unknown path"));
+  EXPECT_EQ(platform.files().size(), 1u);
 }
 
 }  // namespace

@@ -19,16 +19,16 @@ std::vector<unsigned char> brotli(std::string_view text) {
   return out;
 }
 
-const std::vector<unsigned char> index_data = brotli("<p>index</p>");
-const std::vector<unsigned char> script_data = brotli("let x = 1;");
-const std::vector<unsigned char> about_data = brotli("<p>about</p>");
-const std::vector<unsigned char> guide_data = brotli("<p>guide</p>");
+const std::vector<unsigned char> kIndexData = brotli("<p>index</p>");
+const std::vector<unsigned char> kScriptData = brotli("let x = 1;");
+const std::vector<unsigned char> kAboutData = brotli("<p>about</p>");
+const std::vector<unsigned char> kGuideData = brotli("<p>guide</p>");
 
-const Asset table[] = {
-    {"/index.html", "text/html", index_data, 12},
-    {"/assets/app.js", "text/javascript", script_data, 10},
-    {"/about.html", "text/html", about_data, 12},
-    {"/guide/index.html", "text/html", guide_data, 12},
+const Asset kTable[] = {
+    {"/index.html", "text/html", kIndexData, 12},
+    {"/assets/app.js", "text/javascript", kScriptData, 10},
+    {"/about.html", "text/html", kAboutData, 12},
+    {"/guide/index.html", "text/html", kGuideData, 12},
 };
 
 TEST(FindAsset, FollowsTheFallbacksInOrder) {
@@ -48,25 +48,25 @@ TEST(FindAsset, FollowsTheFallbacksInOrder) {
       {"assets/app.js", "/assets/app.js"},
   };
   for (const auto& c : cases) {
-    const Asset* asset = find_asset(table, c.request);
+    const Asset* asset = find_asset(kTable, c.request);
     ASSERT_NE(asset, nullptr) << c.request;
     EXPECT_EQ(asset->path, c.served) << c.request;
   }
 }
 
 TEST(FindAsset, NothingWithoutAnIndex) {
-  EXPECT_EQ(find_asset(std::span(table).subspan(1), "/nothing"), nullptr);
+  EXPECT_EQ(find_asset(std::span(kTable).subspan(1), "/nothing"), nullptr);
 }
 
 TEST(Decompress, RestoresTheOriginalBytes) {
-  EXPECT_EQ(decompress(table[1]), "let x = 1;");
+  EXPECT_EQ(decompress(kTable[1]), "let x = 1;");
 }
 
 TEST(Decompress, RefusesDamagedData) {
   const unsigned char garbage[] = {0xff, 0x00, 0x13, 0x37};
   EXPECT_FALSE(decompress(Asset{"/x", "text/html", garbage, 4}).has_value());
   // A size that disagrees with the data is damage too.
-  EXPECT_FALSE(decompress(Asset{"/x", "text/html", script_data, 11}).has_value());
+  EXPECT_FALSE(decompress(Asset{"/x", "text/html", kScriptData, 11}).has_value());
 }
 
 TEST(EmbeddedPageAssets, HoldsThePageFilesWithTheirTypes) {

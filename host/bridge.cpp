@@ -72,7 +72,7 @@ Decoded<std::vector<std::string>> strings_argument(const json& args, std::string
   return strings;
 }
 
-constexpr std::string_view json_null = "null";
+constexpr std::string_view kJsonNull = "null";
 
 // No command reads arguments nested more than a level or two. Deeper ones
 // are refused before anything copies, decodes or prints them, since those
@@ -106,78 +106,99 @@ std::optional<std::string> depth_error(std::string_view command, const json& arg
   return std::nullopt;
 }
 
-void run_load_app_data(const Platform& platform, const json&, Reply reply) {
-  auto text = load_app_data(platform);
+// What a command may use besides its arguments.
+struct CommandContext {
+  const Platform& platform;
+  const CommandOptions& options;
+};
+
+void run_load_app_data(const CommandContext& context, const json&, Reply reply) {
+  auto text = load_app_data(context.platform);
   if (!text) return reply(std::unexpected(std::move(text.error())));
   // The store has checked that the text is UTF-8, which the JSON writer needs.
   reply(json(std::move(*text)).dump());
 }
 
-void run_save_app_data(const Platform& platform, const json& args, Reply reply) {
+void run_save_app_data(const CommandContext& context, const json& args, Reply reply) {
   auto data = string_argument(args, "save_app_data", "data");
   if (!data) return reply(std::unexpected(std::move(data.error())));
-  auto saved = save_app_data(platform, *data);
+  auto saved = save_app_data(context.platform, *data);
   if (!saved) return reply(std::unexpected(std::move(saved.error())));
-  reply(std::string(json_null));
+  reply(std::string(kJsonNull));
 }
 
-void run_fetch_rss_feed(const Platform&, const json& args, Reply reply) {
+void run_keep_unreadable_app_data(const CommandContext& context, const json&, Reply reply) {
+  auto kept = keep_unreadable_app_data(context.platform);
+  if (!kept) return reply(std::unexpected(std::move(kept.error())));
+  reply(*kept ? json(**kept).dump() : std::string(kJsonNull));
+}
+
+void run_fetch_rss_feed(const CommandContext& context, const json& args, Reply reply) {
   auto url = string_argument(args, "fetch_rss_feed", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
   auto feed_id = string_argument(args, "fetch_rss_feed", "feedId");
   if (!feed_id) return reply(std::unexpected(std::move(feed_id.error())));
-  feeds::fetch_rss_feed(std::move(*url), std::move(*feed_id), std::move(reply));
+  feeds::fetch_rss_feed(std::move(*url), std::move(*feed_id), std::move(reply),
+                        context.options.fetch_feed);
 }
 
-void run_fetch_market_quotes(const Platform&, const json& args, Reply reply) {
+void run_fetch_market_quotes(const CommandContext& context, const json& args, Reply reply) {
   auto symbols = strings_argument(args, "fetch_market_quotes", "symbols");
   if (!symbols) return reply(std::unexpected(std::move(symbols.error())));
-  market::fetch_market_quotes(std::move(*symbols), std::move(reply));
+  market::fetch_market_quotes(std::move(*symbols), std::move(reply), context.options.fetch_quotes);
 }
 
-void run_open_url(const Platform& platform, const json& args, Reply reply) {
+void run_open_url(const CommandContext& context, const json& args, Reply reply) {
   auto url = string_argument(args, "open_url", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
-  auto opened = open_url(platform, *url);
+  auto opened = open_url(context.platform, *url);
   if (!opened) return reply(std::unexpected(std::move(opened.error())));
-  reply(std::string(json_null));
+  reply(std::string(kJsonNull));
 }
 
 struct Command {
   std::string_view name;
-  // Inline commands run and reply on the caller's (window) thread, so they
-  // never overlap and run in arrival order; the others run as runtime tasks,
-  // because they wait on the network or the OS.
+  // Inline commands run and reply on the caller's (window) thread; the
+  // others run as runtime tasks.
   bool runs_inline;
   // Decodes the arguments and replies exactly once.
-  void (*run)(const Platform&, const json& args, Reply reply);
+  void (*run)(const CommandContext& context, const json& args, Reply reply);
 };
 
-constexpr std::array<Command, 5> commands{{
-    {"load_app_data", true, run_load_app_data},
-    {"save_app_data", true, run_save_app_data},
-    {"fetch_rss_feed", false, run_fetch_rss_feed},
-    {"fetch_market_quotes", false, run_fetch_market_quotes},
-    {"open_url", false, run_open_url},
-}};
+// The host commands: the only calls the page can make.
+constexpr std::array kCommands{
+    Command{"load_app_data", true, run_load_app_data},
+    Command{"save_app_data", true, run_save_app_data},
+    Command{"keep_unreadable_app_data", true, run_keep_unreadable_app_data},
+    Command{"fetch_rss_feed", false, run_fetch_rss_feed},
+    Command{"fetch_market_quotes", false, run_fetch_market_quotes},
+    Command{"open_url", false, run_open_url},
+};
 
 }  // namespace
 
+std::vector<std::string_view> Bridge::command_names() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) names.push_back(command.name);
+  return names;
+}
+
 bool Bridge::dispatch(std::string_view command, json args, Reply reply) const {
-  const auto found = std::ranges::find(commands, command, &Command::name);
-  if (found == commands.end()) return false;
+  const auto found = std::ranges::find(kCommands, command, &Command::name);
+  if (found == kCommands.end()) return false;
   if (std::optional<std::string> error = depth_error(command, args)) {
     reply(std::unexpected(std::move(*error)));
     return true;
   }
   if (found->runs_inline) {
-    found->run(platform_, args, std::move(reply));
+    found->run(CommandContext{platform_, options_}, args, std::move(reply));
   } else {
-    // Fire and forget: the task owns everything it needs except the
-    // platform, which must outlive them.
-    net::runtime().spawn(
-        [run = found->run, &platform = platform_, args = std::move(args),
-         reply = std::move(reply)]() mutable { run(platform, args, std::move(reply)); });
+    // Fire and forget: the task owns the arguments and the reply; the
+    // platform and the options belong to the bridge, which outlives it.
+    net::runtime().spawn([run = found->run, context = CommandContext{platform_, options_},
+                          args = std::move(args), reply = std::move(reply)]() mutable {
+      run(context, args, std::move(reply));
+    });
   }
   return true;
 }

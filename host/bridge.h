@@ -1,33 +1,48 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "host/command_options.h"
 #include "host/platform.h"
-#include "net/reply.h"
+#include "host/reply.h"
 
 namespace tavrin::host {
 
-// The command dispatcher: the shell's single handler for page calls.
-// Keeps no state between calls; `platform` must outlive it and every task it
-// has started (in the app both live until the process ends).
+// The command dispatcher: the shell's single handler for page calls. Its
+// table (bridge.cpp) is the one list of host commands: what is not in it
+// does not exist for the page, and the page's own list (ui/src/host.ts) is
+// checked against it by a test. Adding a command is one row there plus the
+// page's list.
+//
+// Keeps no state between calls. `platform` and the bridge itself must
+// outlive every task it has started (in the app both live until the process
+// ends).
 class Bridge {
  public:
-  explicit Bridge(const Platform& platform) : platform_(platform) {}
+  Bridge(const Platform& platform, CommandOptions options)
+      : platform_(platform), options_(std::move(options)) {}
+
+  // The names of the host commands, in table order.
+  static std::vector<std::string_view> command_names();
 
   // Handles one page call. For a name that is none of the host commands it
   // returns false and never calls `reply`; the shell then rejects the call
-  // with its own not-found text. Otherwise it returns true and calls `reply`
-  // exactly once: before returning for the two app data commands (they run
-  // inline on the calling, window thread), later from a runtime worker for
-  // the others. `args` is the page's argument object (null when none); it is
-  // moved, never copied, into the command. Arguments nested deeper than any
-  // command reads are refused with the usual argument error.
+  // with its own not-found text. Otherwise it returns true and `reply` is
+  // called exactly once (host/reply.h): before dispatch returns for the app
+  // data commands, which run inline on the calling, window thread, so they
+  // never overlap and run in arrival order; later for the others, which run
+  // as runtime tasks because they wait on the network or the OS. `args` is
+  // the page's argument object (null when none); it is moved, never copied,
+  // into the command. Arguments nested deeper than any command reads are
+  // refused with the usual argument error.
   bool dispatch(std::string_view command, nlohmann::json args, Reply reply) const;
 
  private:
   const Platform& platform_;
+  const CommandOptions options_;
 };
 
 }  // namespace tavrin::host

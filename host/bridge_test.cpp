@@ -1,18 +1,20 @@
 #include "host/bridge.h"
 
-#include <httplib.h>
-#include <stdlib.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "host/test_platform.h"
+#include "net/testing/loopback_server.h"
 
 namespace tavrin::host {
 namespace {
@@ -20,45 +22,28 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Stands in for every feed site and the quote service: a call that gets past
-// argument decoding by mistake shows up as a request here, never on the
-// internet.
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+class BridgeTest : public testing::Test {
+ protected:
+  // Stands in for every feed site and the quote service: a call that gets
+  // past argument decoding by mistake shows up as a request here, never on
+  // the internet.
+  static void SetUpTestSuite() {
+    server_ = new net::loopback::LoopbackServer;
+    server_->server().Get(".*", [](const httplib::Request&, httplib::Response& response) {
       ++requests_;
       response.set_content("[]", "application/json");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~LoopbackServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-  int requests() const { return requests_; }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-  std::thread thread_;
-};
-
-class BridgeTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    server_ = new LoopbackServer;
-    setenv("TAVRIN_QUOTE_SERVICE_URL", server_->url("/v8/finance/chart").c_str(), 1);
+    server_->start();
   }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
+  }
+
+  static CommandOptions loopback_options() {
+    CommandOptions options;
+    options.fetch_quotes.base_url = server_->url("/v8/finance/chart");
+    return options;
   }
 
   struct Call {
@@ -92,21 +77,63 @@ class BridgeTest : public testing::Test {
     return answer;
   }
 
-  static LoopbackServer* server_;
+  static net::loopback::LoopbackServer* server_;
+  static std::atomic<int> requests_;
   TestPlatform platform_;
-  Bridge bridge_{platform_};
+  Bridge bridge_{platform_, loopback_options()};
 };
 
-LoopbackServer* BridgeTest::server_ = nullptr;
+net::loopback::LoopbackServer* BridgeTest::server_ = nullptr;
+std::atomic<int> BridgeTest::requests_{0};
 
 TEST_F(BridgeTest, OnlyExactNamesAreHandled) {
-  for (const char* name : {"Load_app_data", "LOAD_APP_DATA", "load_app_data ", " open_url",
-                           "open_url\n", "fetch_rss_feeds", "open", ""}) {
+  for (const char* name :
+       {"Load_app_data", "LOAD_APP_DATA", "load_app_data ", " open_url", "open_url\n",
+        "fetch_rss_feeds", "open", "", "plugin:window|close", "plugin:opener|open_url"}) {
     SCOPED_TRACE(testing::PrintToString(name));
     bool replied = false;
     EXPECT_FALSE(bridge_.dispatch(name, json::object(), [&](CommandResult) { replied = true; }));
     EXPECT_FALSE(replied);
   }
+}
+
+TEST_F(BridgeTest, EveryCommandInTheTableIsHandled) {
+  for (std::string_view name : Bridge::command_names()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(call(name, nullptr).handled);
+  }
+}
+
+// The page's names of the host commands, from the HostCommand type in
+// ui/src/host.ts.
+std::vector<std::string> page_command_names() {
+  std::ifstream in(TAVRIN_SOURCE_ROOT "/ui/src/host.ts");
+  const std::string source{std::istreambuf_iterator<char>(in), {}};
+  std::smatch type;
+  if (!std::regex_search(source, type, std::regex(R"(export type HostCommand\s*=([^;]*);)"))) {
+    ADD_FAILURE() << "no HostCommand type in ui/src/host.ts";
+    return {};
+  }
+  const std::string members = type[1];
+  const std::regex quoted(R"re("([^"]*)")re");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(members.begin(), members.end(), quoted);
+       it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1]);
+  }
+  return names;
+}
+
+// A command missing from either list would only ever answer "command X not
+// found", so the page's list must be exactly the bridge's table.
+TEST(CommandRegistry, PageListsExactlyTheHostCommands) {
+  std::vector<std::string> host_names;
+  for (std::string_view name : Bridge::command_names()) host_names.emplace_back(name);
+  std::vector<std::string> page_names = page_command_names();
+  std::ranges::sort(host_names);
+  std::ranges::sort(page_names);
+  EXPECT_EQ(page_names, host_names);
+  EXPECT_FALSE(host_names.empty());
 }
 
 TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
@@ -155,7 +182,7 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
     EXPECT_TRUE(outcome.handled);
     EXPECT_EQ(outcome.result, std::unexpected(c.error));
   }
-  EXPECT_EQ(server_->requests(), 0);
+  EXPECT_EQ(requests_, 0);
   EXPECT_TRUE(platform_.opened().empty());
   EXPECT_TRUE(fs::is_empty(platform_.root()));
 }
@@ -217,6 +244,26 @@ TEST_F(BridgeTest, AppDataCommandsRunInlineInArrivalOrder) {
   auto loaded = call_inline("load_app_data", nullptr);
   ASSERT_TRUE(loaded.has_value() && loaded->has_value());
   EXPECT_EQ(json::parse(**loaded), last);
+}
+
+TEST_F(BridgeTest, KeepingTheStoredFileAnswersItsNameOrNull) {
+  platform_.now = std::tm{};
+  platform_.now->tm_year = 2026 - 1900;
+  platform_.now->tm_mon = 11;
+  platform_.now->tm_mday = 15;
+  platform_.now->tm_hour = 8;
+  platform_.now->tm_min = 9;
+  platform_.now->tm_sec = 10;
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr), CommandResult("null"));
+  EXPECT_TRUE(fs::is_empty(platform_.root()));
+
+  ASSERT_EQ(call_inline("save_app_data", {{"data", "{"}}), CommandResult("null"));
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", {{"extra", 1}}),
+            CommandResult(R"("app_data.json.unreadable-20261215-080910")"));
+
+  platform_.dir_error = "unknown path";
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr),
+            CommandResult(std::unexpected("Failed to keep data: unknown path")));
 }
 
 TEST_F(BridgeTest, AppDataErrorsAreBareStrings) {

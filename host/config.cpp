@@ -2,22 +2,15 @@
 
 #include <pthread.h>
 
-#include <algorithm>
 #include <new>
 
 namespace tavrin::host {
-
-bool BakedConfig::allows(std::string_view command) const {
-  return std::ranges::find(allowed_commands, command) != allowed_commands.end();
-}
 
 std::expected<BakedConfig, std::string> build_config() try {
   BakedConfig config{
       .product_name = "Tavrin RSS",
       .version = TAVRIN_VERSION,
-      .app_id = TAVRIN_APP_ID,
       .windows = {{
-          .label = "main",
           .title = "Tavrin RSS Reader",
           .page = "/index.html",
           .width = 1200,
@@ -25,8 +18,6 @@ std::expected<BakedConfig, std::string> build_config() try {
           .min_width = 800,
           .min_height = 600,
       }},
-      .allowed_commands = {"load_app_data", "save_app_data", "fetch_rss_feed",
-                           "fetch_market_quotes", "open_url"},
       .assets = embedded_page_assets(),
       .icon_png = embedded_app_icon_png(),
   };

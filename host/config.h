@@ -15,7 +15,6 @@ namespace tavrin::host {
 // One window of the app, in logical pixels. Properties not listed keep the
 // toolkit's defaults (decorated, resizable, placed by the window manager).
 struct WindowConfig {
-  std::string_view label;
   std::string_view title;
   std::string_view page;  // asset path the window shows
   int width = 0;
@@ -29,14 +28,10 @@ struct WindowConfig {
 struct BakedConfig {
   std::string_view product_name;
   std::string_view version;
-  std::string_view app_id;  // names the user's data folder; never changes
   std::vector<WindowConfig> windows;
-  std::vector<std::string_view> allowed_commands;  // the only calls the page may make
   std::span<const Asset> assets;
   std::span<const unsigned char> icon_png;  // 106 × 106 RGBA
 
-  // Exact, case-sensitive match against the allowed commands.
-  bool allows(std::string_view command) const;
   const WindowConfig& main_window() const { return windows.front(); }
 };
 
@@ -49,7 +44,7 @@ std::expected<BakedConfig, std::string> build_config();
 
 // The record is large and built from code, so it is built on a thread of its
 // own with this much stack rather than on the main thread's.
-inline constexpr std::size_t config_thread_stack_size = 8 * 1024 * 1024;
+inline constexpr std::size_t kConfigThreadStackSize = 8 * 1024 * 1024;
 
 // Runs `task` on a new thread with a stack of `stack_size` bytes and waits for
 // it to end. False when the thread cannot be created (`task` did not run).

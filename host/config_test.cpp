@@ -6,15 +6,13 @@
 namespace tavrin::host {
 namespace {
 
-TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
+TEST(BuildConfig, HoldsTheMainWindow) {
   const auto config = build_config();
   ASSERT_TRUE(config.has_value()) << config.error();
   EXPECT_EQ(config->product_name, "Tavrin RSS");
   EXPECT_EQ(config->version, TAVRIN_VERSION);
-  EXPECT_EQ(config->app_id, "io.tavrin.RssReader");
   ASSERT_EQ(config->windows.size(), 1u);
   const WindowConfig& main = config->main_window();
-  EXPECT_EQ(main.label, "main");
   EXPECT_EQ(main.title, "Tavrin RSS Reader");
   EXPECT_EQ(std::pair(main.width, main.height), std::pair(1200, 800));
   EXPECT_EQ(std::pair(main.min_width, main.min_height), std::pair(800, 600));
@@ -24,24 +22,11 @@ TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
   EXPECT_EQ(config->icon_png[1], 'P');
 }
 
-TEST(BakedConfig, AllowsExactlyTheHostCommands) {
-  const auto config = build_config();
-  ASSERT_TRUE(config.has_value());
-  for (std::string_view name :
-       {"load_app_data", "save_app_data", "fetch_rss_feed", "fetch_market_quotes", "open_url"}) {
-    EXPECT_TRUE(config->allows(name)) << name;
-  }
-  for (std::string_view name : {"Load_app_data", "open_url ", "", "plugin:window|close",
-                                "plugin:opener|open_url", "open"}) {
-    EXPECT_FALSE(config->allows(name)) << name;
-  }
-}
-
 TEST(RunOnThreadWithStack, RunsTheTaskOnAThreadWithThatStack) {
   std::size_t stack_size = 0;
   pthread_t caller = pthread_self();
   bool other_thread = false;
-  ASSERT_TRUE(run_on_thread_with_stack(config_thread_stack_size, [&] {
+  ASSERT_TRUE(run_on_thread_with_stack(kConfigThreadStackSize, [&] {
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
     pthread_attr_getstacksize(&attributes, &stack_size);

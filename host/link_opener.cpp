@@ -11,7 +11,7 @@ namespace {
 // ICU's \w is the Unicode word character class. `[^\n]` rather than `.`:
 // ICU's dot also stops at CR, NEL and the Unicode line separators, while
 // only a line feed may end the tail here.
-constexpr char acceptance_rule[] = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+))[^\n]+)";
+constexpr char kAcceptanceRule[] = R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+))[^\n]+)";
 
 // Compiled once; a RegexPattern is immutable and may be shared by threads,
 // each using its own matcher. Null if the pattern failed to compile, which
@@ -21,7 +21,7 @@ const icu::RegexPattern* acceptance_pattern() {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
     std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString::fromUTF8(acceptance_rule), 0, where, status));
+        icu::UnicodeString::fromUTF8(kAcceptanceRule), 0, where, status));
     return U_SUCCESS(status) ? std::move(compiled) : nullptr;
   }();
   return pattern.get();

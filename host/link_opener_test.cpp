@@ -12,7 +12,7 @@ struct Link {
   bool opened;
 };
 
-const Link links[] = {
+const Link kLinks[] = {
     {"https://ab", true},
     {"http://ab", true},
     {"https://example.org/path?q=1#top", true},
@@ -47,7 +47,7 @@ const Link links[] = {
 };
 
 TEST(LinkOpener, OpensOnlyWebMailAndPhoneLinksUnchanged) {
-  for (const Link& link : links) {
+  for (const Link& link : kLinks) {
     SCOPED_TRACE(testing::PrintToString(link.url));
     TestPlatform platform;
     auto result = open_url(platform, link.url);

@@ -1,5 +1,6 @@
-// The program reads no command line, file or variable of its own: the
-// window, the page and every constant are compiled in.
+// The program reads no command line or file of its own: the window, the page
+// and every constant are compiled in. Its one environment variable is read at
+// start-up (host/command_options.h).
 #include "host/app.h"
 
 int main() {

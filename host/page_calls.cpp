@@ -7,7 +7,7 @@ namespace tavrin::host {
 // page cannot change how an answer is unwrapped either. A result that is not
 // JSON (which the host never sends) is refused with the text the page sees
 // for any bad host answer rather than a parser's exception.
-const std::string_view page_bridge_script = R"js(
+const std::string_view kPageBridgeScript = R"js(
 (() => {
   const port = window.webkit.messageHandlers.tavrin;
   const parse = JSON.parse;

@@ -17,14 +17,14 @@ namespace tavrin::host {
 // from a command's error.
 
 // Name of the script message handler the page posts to.
-inline constexpr std::string_view page_call_handler = "tavrin";
+inline constexpr std::string_view kPageCallHandler = "tavrin";
 
 // Keys of the answer object.
-inline constexpr std::string_view answer_ok_key = "ok";
-inline constexpr std::string_view answer_error_key = "error";
+inline constexpr std::string_view kAnswerOkKey = "ok";
+inline constexpr std::string_view kAnswerErrorKey = "error";
 
 // Script injected at document start: defines window.__TAVRIN__.invoke.
-extern const std::string_view page_bridge_script;
+extern const std::string_view kPageBridgeScript;
 
 struct PageCall {
   std::string command;

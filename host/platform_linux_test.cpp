@@ -57,8 +57,9 @@ TEST(LinuxPlatform, DataFolderFollowsXdgDataHomeAndIsResolvedEveryTime) {
     SCOPED_TRACE(c.xdg_data_home.value_or("(unset)"));
     xdg.set(c.xdg_data_home);
     const std::filesystem::path base(c.data_home);
-    EXPECT_EQ(platform->app_data_dir(), base / TAVRIN_APP_ID);
-    EXPECT_EQ(platform->web_profile_dir(), base / (std::string(TAVRIN_APP_ID) + ".webview"));
+    // The folder's name is fixed for good: a new one would lose every user's data.
+    EXPECT_EQ(platform->app_data_dir(), base / "io.tavrin.RssReader");
+    EXPECT_EQ(platform->web_profile_dir(), base / "io.tavrin.RssReader.webview");
   }
 }
 

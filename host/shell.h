@@ -10,12 +10,13 @@
 
 #include "host/config.h"
 #include "host/platform.h"
-#include "net/reply.h"
+#include "host/reply.h"
 
 namespace tavrin::host {
 
 // Handles one page call. Returns false, without calling `reply`, for a name
-// it does not know; otherwise calls `reply` exactly once, from any thread.
+// it does not know; otherwise calls `reply` exactly once, from any thread
+// (host/reply.h).
 using CommandHandler =
     std::function<bool(std::string_view command, nlohmann::json args, Reply reply)>;
 
@@ -27,7 +28,8 @@ class Shell {
  public:
   virtual ~Shell() = default;
 
-  // The single handler for page calls that pass the access rules.
+  // The single handler for page calls that pass the access rules (from the
+  // app origin, well formed); the names it handles are the only commands.
   virtual void set_command_handler(CommandHandler handler) = 0;
 
   // Creates the main window and its web view from `config` (kept for the

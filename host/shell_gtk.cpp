@@ -23,12 +23,12 @@ namespace tavrin::host {
 namespace {
 
 // Longest time WebKit takes to put a local storage change on disk, with margin.
-constexpr guint storage_write_delay_ms = 1000;
+constexpr guint kStorageWriteDelayMs = 1000;
 
 #ifdef TAVRIN_DEVTOOLS
-constexpr bool developer_tools = true;
+constexpr bool kDeveloperTools = true;
 #else
-constexpr bool developer_tools = false;
+constexpr bool kDeveloperTools = false;
 #endif
 
 // One page call waiting for its answer. Touched only on the main thread: the
@@ -73,7 +73,7 @@ void on_main_thread(Work work) {
 // Both keys hold plain strings and the script only ever parses the one under
 // "ok", so a result can only land as a result, never as an error or as script.
 JSCValue* answer_value(JSCContext* context, const CommandResult& result) {
-  const std::string_view key = result.has_value() ? answer_ok_key : answer_error_key;
+  const std::string_view key = result.has_value() ? kAnswerOkKey : kAnswerErrorKey;
   const std::string& text = result.has_value() ? *result : result.error();
   // Copied into the string value at once, so the bytes need not outlive it.
   GBytes* bytes = g_bytes_new_static(text.data(), text.size());
@@ -193,7 +193,7 @@ WebKitWebContext* GtkShell::make_context(const Platform& platform) {
   g_object_unref(data);
   // One document for the whole run: no back/forward or page caches needed.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(context, std::string(app_scheme).c_str(),
+  webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(),
                                          on_scheme_request, this, nullptr);
   // WebKitWebDriver sets this variable of WebKit's own when it launches the
   // app; only then may a session take over the view.
@@ -206,14 +206,14 @@ WebKitWebContext* GtkShell::make_context(const Platform& platform) {
 
 WebKitUserContentManager* GtkShell::make_content_manager() {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  const std::string allowed = std::string(app_origin) + "/*";
+  const std::string allowed = std::string(kAppOrigin) + "/*";
   const char* const allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(
-      std::string(page_bridge_script).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      std::string(kPageBridgeScript).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-  const std::string handler(page_call_handler);
+  const std::string handler(kPageCallHandler);
   g_signal_connect(manager, ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(on_page_call), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
@@ -230,7 +230,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   WebKitWebContext* context = make_context(platform);
   WebKitUserContentManager* content = make_content_manager();
   WebKitSettings* settings = webkit_settings_new_with_settings(
-      "enable-developer-extras", developer_tools, "javascript-can-open-windows-automatically",
+      "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically",
       FALSE, nullptr);
   if (software_only_) {
     webkit_settings_set_hardware_acceleration_policy(settings,
@@ -246,7 +246,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   if (view_ == nullptr) return std::unexpected(std::string("the web view could not be created"));
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  if (!developer_tools) {
+  if (!kDeveloperTools) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   }
 
@@ -267,7 +267,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
 
-  const std::string start = std::string(app_start_uri) + std::string(main.page).substr(1);
+  const std::string start = std::string(kAppStartUri) + std::string(main.page).substr(1);
   webkit_web_view_load_uri(view_, start.c_str());
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
@@ -285,7 +285,7 @@ void GtkShell::close_window() {
   // changed it, from a helper process that dies with the app. So the window
   // goes at once and the app a moment later, keeping the last theme choice.
   g_timeout_add(
-      storage_write_delay_ms,
+      kStorageWriteDelayMs,
       +[](gpointer) {
         gtk_main_quit();
         return G_SOURCE_REMOVE;
@@ -338,8 +338,7 @@ void GtkShell::handle_call(JSCValue* message, WebKitScriptMessageReply* reply) {
     return;
   }
   const bool handled =
-      config_.allows(call->command) && handler_ &&
-      handler_(call->command, std::move(call->args), [pending](CommandResult result) {
+      handler_ && handler_(call->command, std::move(call->args), [pending](CommandResult result) {
         on_main_thread([pending, result = std::move(result)] { answer(*pending, result); });
       });
   if (!handled) answer(*pending, std::unexpected(command_not_found(call->command)));

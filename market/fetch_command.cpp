@@ -3,18 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "market/market_quote.h"
 #include "market/quote_service_client.h"
-#include "net/runtime.h"
 
 namespace tavrin::market {
 namespace {
-
-constexpr const char* kDefaultBaseUrl = "https://query1.finance.yahoo.com/v8/finance/chart";
 
 // One diagnostic line in a single write, so that lines of concurrent calls
 // never interleave mid-line.
@@ -81,30 +77,16 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
 
 }  // namespace
 
-QuoteSettings default_quote_settings() {
-  QuoteSettings settings;
-  settings.base_url = kDefaultBaseUrl;
-  // Lets end-to-end runs point the real binary at a stand-in chart service.
-  if (const char* url = std::getenv("TAVRIN_QUOTE_SERVICE_URL"); url && *url) {
-    settings.base_url = url;
+void fetch_market_quotes(std::vector<std::string> symbols, Reply reply,
+                         const FetchQuotesOptions& options) {
+  auto client = QuoteServiceClient::create(options.base_url, options.ca_pem);
+  if (!client) {
+    return reply(std::unexpected("Failed to create Yahoo connector: " +
+                                 std::string(error_text(client.error()))));
   }
-  return settings;
-}
-
-void fetch_market_quotes(std::vector<std::string> symbols, Reply reply, QuoteSettings settings) {
-  net::runtime().spawn([symbols = std::move(symbols), reply = std::move(reply),
-                        settings = std::move(settings)]() mutable {
-    auto client =
-        QuoteServiceClient::create(std::move(settings.base_url), std::move(settings.ca_pem));
-    if (!client) {
-      reply(std::unexpected("Failed to create Yahoo connector: " +
-                            std::string(error_text(client.error()))));
-      return;
-    }
-    std::make_shared<QuoteCall>(std::move(*client), std::move(symbols),
-                                settings.per_symbol_deadline, std::move(reply))
-        ->fetch_next();
-  });
+  std::make_shared<QuoteCall>(std::move(*client), std::move(symbols), options.per_symbol_deadline,
+                              std::move(reply))
+      ->fetch_next();
 }
 
 }  // namespace tavrin::market

@@ -51,12 +51,12 @@ class CapturedStderr {
   int saved_;
 };
 
-CommandResult run(std::vector<std::string> symbols, QuoteSettings settings) {
+CommandResult run(std::vector<std::string> symbols, FetchQuotesOptions options) {
   auto answered = std::make_shared<std::promise<CommandResult>>();
   auto result = answered->get_future();
   fetch_market_quotes(
       std::move(symbols), [answered](CommandResult r) { answered->set_value(std::move(r)); },
-      std::move(settings));
+      std::move(options));
   if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
     ADD_FAILURE() << "no answer";
     return std::unexpected("no answer");
@@ -64,10 +64,10 @@ CommandResult run(std::vector<std::string> symbols, QuoteSettings settings) {
   return result.get();
 }
 
-QuoteSettings settings_for(const FakeChartService& service) {
-  QuoteSettings settings;
-  settings.base_url = service.base_url();
-  return settings;
+FetchQuotesOptions options_for(const FakeChartService& service) {
+  FetchQuotesOptions options;
+  options.base_url = service.base_url();
+  return options;
 }
 
 // The valid document's latest bar: open 3, close 4.
@@ -106,7 +106,7 @@ TEST(FetchMarketQuotes, GivesRowsInOrderAndReportsOnlyFetchFailures) {
   const std::vector<std::string> symbols = {"GOOD", "MISSING", "SHORT", "EMPTY", "aapl", "aapl"};
   CapturedStderr captured;
   // The service calls the instrument TEST; rows echo the symbols as sent.
-  const auto result = run(symbols, settings_for(service));
+  const auto result = run(symbols, options_for(service));
   const std::string errors = captured.text();
 
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -139,10 +139,10 @@ TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
     return FakeChartService::Answer{200, valid_chart().dump()};
   });
 
-  QuoteSettings settings = settings_for(service);
-  settings.per_symbol_deadline = std::chrono::milliseconds(300);
+  FetchQuotesOptions options = options_for(service);
+  options.per_symbol_deadline = std::chrono::milliseconds(300);
   CapturedStderr captured;
-  const auto result = run({"SLOW", "FAST"}, settings);
+  const auto result = run({"SLOW", "FAST"}, options);
   const std::string errors = captured.text();
 
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -154,7 +154,7 @@ TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
 
 TEST(FetchMarketQuotes, EmptyListAnswersAnEmptyArrayWithoutRequests) {
   FakeChartService service([](const httplib::Request&) { return FakeChartService::Answer{}; });
-  EXPECT_EQ(run({}, settings_for(service)), CommandResult("[]"));
+  EXPECT_EQ(run({}, options_for(service)), CommandResult("[]"));
   EXPECT_TRUE(service.seen().empty());
 }
 
@@ -164,10 +164,10 @@ TEST(FetchMarketQuotes, AllSymbolsFailingIsStillAnAnswer) {
     FakeChartService closed([](const httplib::Request&) { return FakeChartService::Answer{}; });
     base_url = closed.base_url();
   }
-  QuoteSettings settings;
-  settings.base_url = base_url;
+  FetchQuotesOptions options;
+  options.base_url = base_url;
   CapturedStderr captured;
-  EXPECT_EQ(run({"A", "B"}, settings), CommandResult("[]"));
+  EXPECT_EQ(run({"A", "B"}, options), CommandResult("[]"));
   EXPECT_EQ(captured.text(),
             "Failed to fetch quote for A: connection to yahoo! finance server failed\n"
             "Failed to fetch quote for B: connection to yahoo! finance server failed\n");
@@ -179,27 +179,23 @@ TEST(FetchMarketQuotes, TrustsOnlyTheGivenRootsOverHttps) {
         return FakeChartService::Answer{200, valid_chart().dump()};
       },
       /*tls=*/true);
-  QuoteSettings settings = settings_for(service);
-  settings.ca_pem = net::loopback::read_file(net::loopback::test_tls_file("ca.pem"));
-  EXPECT_EQ(run({"X"}, settings), CommandResult("[" + row("X") + "]"));
+  FetchQuotesOptions options = options_for(service);
+  options.ca_pem = net::loopback::read_file(net::loopback::test_tls_file("ca.pem"));
+  EXPECT_EQ(run({"X"}, options), CommandResult("[" + row("X") + "]"));
 
   // The test root is in no built-in set, so verification must refuse it.
-  settings.ca_pem.reset();
+  options.ca_pem.reset();
   CapturedStderr captured;
-  EXPECT_EQ(run({"X"}, settings), CommandResult("[]"));
+  EXPECT_EQ(run({"X"}, options), CommandResult("[]"));
   EXPECT_EQ(captured.text(),
             "Failed to fetch quote for X: connection to yahoo! finance server failed\n");
 }
 
-TEST(DefaultQuoteSettings, TakesTheServiceAddressFromTheEnvironment) {
-  ::unsetenv("TAVRIN_QUOTE_SERVICE_URL");
-  EXPECT_EQ(default_quote_settings().base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
-  ::setenv("TAVRIN_QUOTE_SERVICE_URL", "", 1);
-  EXPECT_EQ(default_quote_settings().base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
-  ::setenv("TAVRIN_QUOTE_SERVICE_URL", "http://127.0.0.1:9/v8/finance/chart", 1);
-  EXPECT_EQ(default_quote_settings().base_url, "http://127.0.0.1:9/v8/finance/chart");
-  EXPECT_EQ(default_quote_settings().per_symbol_deadline, std::chrono::seconds(10));
-  ::unsetenv("TAVRIN_QUOTE_SERVICE_URL");
+TEST(FetchQuotesOptions, DefaultToTheChartServiceAndTenSecondsPerSymbol) {
+  const FetchQuotesOptions defaults;
+  EXPECT_EQ(defaults.base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
+  EXPECT_EQ(defaults.per_symbol_deadline, std::chrono::seconds(10));
+  EXPECT_FALSE(defaults.ca_pem.has_value());
 }
 
 }  // namespace

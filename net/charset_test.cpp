@@ -72,7 +72,7 @@ TEST_P(DecodeBodyText, DecodesLikeBrowsers) {
   EXPECT_EQ(decode_body_text(c.content_type, c.body), c.text);
 }
 
-const char* kLatin1 = "text/xml; charset=iso-8859-1";
+constexpr const char* kLatin1 = "text/xml; charset=iso-8859-1";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeBodyText,

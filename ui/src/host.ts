@@ -4,9 +4,12 @@
 // fails). Every other module calls the host through `invoke` below, so tests
 // replace this module and nothing else.
 
+// The host's commands; a host test checks that this list is exactly the
+// bridge's command table (host/bridge.cpp).
 export type HostCommand =
   | "load_app_data"
   | "save_app_data"
+  | "keep_unreadable_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
   | "open_url"
