@@ -2,7 +2,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench clean windows-test
 
 setup:
 	./scripts/setup
@@ -20,5 +20,11 @@ test: build
 bench: build
 	./scripts/run-benchmarks $(BUILD)
 
+# Cross-builds the pieces of the host that have a Windows form and runs
+# their tests under wine (docs/windows.md).
+WINDOWS_BUILD := build-windows
+windows-test: setup
+	./scripts/run-windows-tests $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)
