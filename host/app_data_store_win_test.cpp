@@ -161,34 +161,5 @@ TEST(WindowsAppDataStore, FileHeldOpenByAnotherProgram) {
   EXPECT_EQ(load_app_data(platform), "next");
 }
 
-// A new file takes a free name in full and never a taken one; nothing
-// temporary stays behind.
-TEST(WindowsPlatform, NewFilesNeverTakeATakenName) {
-  TempFolder temp;
-  const auto platform = make_native_platform();
-  const fs::path file = temp.path() / L"\u4fdd\u5b58.json";
-  EXPECT_EQ(platform->write_new_file(file, "a\0b"s), true);
-  EXPECT_EQ(read_bytes(file), "a\0b"s);
-
-  fs::create_directory(temp.path() / L"a folder");
-  for (const wchar_t* taken : {L"\u4fdd\u5b58.json", L"a folder"}) {
-    SCOPED_TRACE(win32::to_utf8(taken));
-    EXPECT_EQ(platform->write_new_file(temp.path() / taken, "other"), false);
-  }
-  EXPECT_EQ(read_bytes(file), "a\0b"s);
-  EXPECT_EQ(platform->write_new_file(temp.path() / L"missing" / L"kept", "x"),
-            std::unexpected(system_text(ERROR_PATH_NOT_FOUND)));
-  EXPECT_EQ(names_in(temp.path()), (std::vector<std::wstring>{L"a folder", L"\u4fdd\u5b58.json"}));
-}
-
-TEST(WindowsPlatform, LocalTimeIsNow) {
-  const std::time_t before = std::time(nullptr);
-  std::tm local = make_native_platform()->local_time();
-  const std::time_t after = std::time(nullptr);
-  const std::time_t seen = std::mktime(&local);
-  EXPECT_LE(before, seen);
-  EXPECT_LE(seen, after);
-}
-
 }  // namespace
 }  // namespace tavrin::host

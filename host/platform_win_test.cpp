@@ -3,11 +3,14 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@ namespace tavrin::host {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::expected<void, std::string> kDone;  // what a call that worked answers
 
@@ -133,6 +137,49 @@ TEST_F(DefaultHandler, FailuresCarryTheSystemsTextForTheReason) {
               std::unexpected(win32::error_text(c.code)));
   }
   EXPECT_FALSE(fs::exists(record_));
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::wstring> names_in(const fs::path& folder) {
+  std::vector<std::wstring> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().wstring());
+  }
+  std::ranges::sort(names);
+  return names;
+}
+
+// A new file takes a free name in full and never a taken one; nothing
+// temporary stays behind.
+TEST(WindowsPlatform, NewFilesNeverTakeATakenName) {
+  TempFolder temp;
+  const auto platform = make_native_platform();
+  const fs::path file = temp.path() / L"\u4fdd\u5b58.json";
+  EXPECT_EQ(platform->write_new_file(file, "a\0b"s), true);
+  EXPECT_EQ(read_bytes(file), "a\0b"s);
+
+  fs::create_directory(temp.path() / L"a folder");
+  for (const wchar_t* taken : {L"\u4fdd\u5b58.json", L"a folder"}) {
+    SCOPED_TRACE(win32::to_utf8(taken));
+    EXPECT_EQ(platform->write_new_file(temp.path() / taken, "other"), false);
+  }
+  EXPECT_EQ(read_bytes(file), "a\0b"s);
+  EXPECT_EQ(platform->write_new_file(temp.path() / L"missing" / L"kept", "x"),
+            std::unexpected(win32::error_text(ERROR_PATH_NOT_FOUND)));
+  EXPECT_EQ(names_in(temp.path()), (std::vector<std::wstring>{L"a folder", L"\u4fdd\u5b58.json"}));
+}
+
+TEST(WindowsPlatform, LocalTimeIsNow) {
+  const std::time_t before = std::time(nullptr);
+  std::tm local = make_native_platform()->local_time();
+  const std::time_t after = std::time(nullptr);
+  const std::time_t seen = std::mktime(&local);
+  EXPECT_LE(before, seen);
+  EXPECT_LE(seen, after);
 }
 
 }  // namespace
