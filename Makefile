@@ -3,7 +3,7 @@
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: setup build run test package bench fuzz clean
+.PHONY: setup build run test package bench fuzz windows-test clean
 
 setup:
 	./scripts/setup
@@ -29,5 +29,11 @@ FUZZ_SECONDS := 20
 fuzz: setup
 	./scripts/fuzz $(FUZZ_SECONDS)
 
+# Cross-builds the pieces of the host that have a Windows form and runs
+# their tests under wine (docs/windows.md).
+WINDOWS_BUILD := build-windows
+windows-test: setup
+	./scripts/run-windows-tests $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)

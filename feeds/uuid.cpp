@@ -1,11 +1,9 @@
 #include "feeds/uuid.h"
 
-#include <sys/random.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <random>
+
+#include "feeds/system_random.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -24,19 +22,7 @@ class RandomPool {
 
  private:
   void refill() {
-    std::size_t filled = 0;
-    while (filled < block_.size()) {
-      const ssize_t n = getrandom(block_.data() + filled, block_.size() - filled, 0);
-      if (n > 0) {
-        filled += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno != EINTR) {
-        // Only a kernel without getrandom gets here; the library's device
-        // reads the same kernel source another way.
-        std::random_device device;
-        for (; filled < block_.size(); ++filled)
-          block_[filled] = static_cast<std::uint8_t>(device());
-      }
-    }
+    fill_from_system_random(block_);
     next_ = 0;
   }
 

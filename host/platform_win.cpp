@@ -8,58 +8,19 @@
 #include <shlobj.h>
 
 #include <optional>
-#include <string_view>
 
 #include "host/platform.h"
+#include "host/win32_files.h"
+#include "host/win32_text.h"
 
 namespace tavrin::host {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Links arrive as UTF-8; the shell takes UTF-16. Text that cannot convert
-// yields an empty string, which ShellExecuteExW then refuses.
-std::wstring to_wide(const std::string& text) {
-  if (text.empty()) return {};
-  int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                 static_cast<int>(text.size()), nullptr, 0);
-  if (size <= 0) return {};
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                      wide.data(), size);
-  return wide;
-}
-
-std::string to_utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                 nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
-
-std::string system_message(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0) return "system error " + std::to_string(code);
-  std::wstring_view message(buffer, length);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.remove_suffix(1);
-  }
-  std::string text = to_utf8(message);
-  LocalFree(buffer);
-  return text;
-}
-
 std::expected<fs::path, std::string> known_folder(REFKNOWNFOLDERID id) {
   PWSTR path = nullptr;
-  HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
+  const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
   std::optional<fs::path> folder;
   if (SUCCEEDED(result) && path != nullptr) folder = fs::path(path);
   CoTaskMemFree(path);  // the caller frees the buffer even when the call fails
@@ -71,6 +32,38 @@ std::expected<fs::path, std::string> folder_in(REFKNOWNFOLDERID base_id, const f
   auto base = known_folder(base_id);
   if (!base) return std::unexpected(base.error());
   return *base / name;
+}
+
+// Why ShellExecuteExW failed, as a Win32 error code. The shell reports the
+// cause in hInstApp (an SE_ERR_ value); the thread's last error may instead
+// describe the shell's own error dialog, which wine without a display, for
+// one, cannot create.
+DWORD shell_failure(const SHELLEXECUTEINFOW& info) {
+  switch (reinterpret_cast<INT_PTR>(info.hInstApp)) {
+    case 0:
+      return ERROR_OUTOFMEMORY;
+    case SE_ERR_FNF:
+      return ERROR_FILE_NOT_FOUND;
+    case SE_ERR_PNF:
+      return ERROR_PATH_NOT_FOUND;
+    case SE_ERR_ACCESSDENIED:
+      return ERROR_ACCESS_DENIED;
+    case SE_ERR_OOM:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    default:
+      return GetLastError();
+  }
 }
 
 class WindowsPlatform final : public Platform {
@@ -87,24 +80,42 @@ class WindowsPlatform final : public Platform {
 
   std::expected<void, std::string> open_with_default_handler(
       const std::string& link) const override {
+    auto file = win32::to_wide(link);
+    if (!file) return std::unexpected(win32::error_text(file.error()));
     // Shell handlers may be COM objects, so the calling worker needs COM.
-    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    std::wstring file = to_wide(link);
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = 0;
+    info.fMask = 0;  // the shell shows its own dialog when nothing can open the link
     info.hwnd = nullptr;
     info.lpVerb = nullptr;  // the link's default action
-    info.lpFile = file.c_str();
+    info.lpFile = file->c_str();
     info.lpParameters = nullptr;
     info.lpDirectory = nullptr;
     info.nShow = SW_SHOWNORMAL;
-    bool opened = ShellExecuteExW(&info) != FALSE;
-    DWORD error = opened ? ERROR_SUCCESS : GetLastError();
+    const bool opened = ShellExecuteExW(&info) != FALSE;
+    const DWORD error = opened ? ERROR_SUCCESS : shell_failure(info);
     if (SUCCEEDED(com)) CoUninitialize();
     if (opened) return {};
-    return std::unexpected(system_message(error));
+    return std::unexpected(win32::error_text(error));
   }
+
+  bool file_exists(const fs::path& path) const override { return win32::file_exists(path); }
+  std::expected<std::string, std::string> read_file(const fs::path& path) const override {
+    return win32::read_file(path);
+  }
+  std::expected<void, std::string> create_folders(const fs::path& path) const override {
+    return win32::create_folders(path);
+  }
+  std::expected<void, std::string> replace_file(const fs::path& path,
+                                                std::string_view bytes) const override {
+    return win32::replace_file(path, bytes);
+  }
+  std::expected<bool, std::string> write_new_file(const fs::path& path,
+                                                  std::string_view bytes) const override {
+    return win32::write_new_file(path, bytes);
+  }
+  std::tm local_time() const override { return win32::local_time(); }
 };
 
 }  // namespace
