@@ -92,7 +92,7 @@ TEST(WindowsAppDataStore, SavedTextComesBackByteForByteUnderAUtf16Name) {
       "",
   };
   StorePlatform platform;
-  EXPECT_EQ(load_app_data(platform), std::string(default_app_data));
+  EXPECT_EQ(load_app_data(platform), std::string(kDefaultAppData));
   EXPECT_TRUE(fs::is_empty(platform.root()));
   for (const std::string& text : texts) {
     SCOPED_TRACE(testing::PrintToString(text));
