@@ -12,8 +12,7 @@ export type HostCommand =
   | "keep_unreadable_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
-  | "open_url"
-  | "keep_unreadable_app_data";
+  | "open_url";
 
 declare global {
   interface Window {
