@@ -41,7 +41,7 @@ int run_app() {
   // stay alive until the process ends: tasks they started may still be
   // running on the runtime's workers while it exits.
   const Platform& platform = *make_native_platform().release();
-  const Bridge& bridge = *new Bridge(platform);
+  const Bridge& bridge = *new Bridge(platform, (*shell)->file_dialogs());
   (*shell)->set_command_handler(
       [&bridge](std::string_view command, const nlohmann::json& args, Reply reply) {
         return bridge.dispatch(command, args, std::move(reply));

@@ -1,15 +1,11 @@
 #include "host/app_data_store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
-// File work goes through POSIX calls so that every failure carries errno's
-// description; a Windows build needs its own read_whole_file and replace_file.
+#include "host/file_io.h"
 
 namespace tavrin::host {
 namespace {
@@ -17,10 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view data_file_name = "app_data.json";
-
-std::string os_error_text(int code) {
-  return std::generic_category().message(code);
-}
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool is_valid_utf8(std::string_view text) {
@@ -63,59 +55,6 @@ bool is_valid_utf8(std::string_view text) {
     p += trailing + 1;
   }
   return true;
-}
-
-// Error: the OS's description.
-std::expected<std::string, std::string> read_whole_file(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      return std::unexpected(os_error_text(error));
-    }
-    text.append(buffer, static_cast<size_t>(count));
-  }
-  ::close(fd);
-  return text;
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<size_t>(count));
-  }
-  return 0;
-}
-
-// Writes `bytes` to a fresh temporary file beside `path`, flushes it to disk
-// and renames it over `path`. The flush matters: without it a crash soon
-// after the rename can leave an empty file on several file systems. On any
-// failure the temporary file is removed and `path` is untouched.
-// Error: the OS's description.
-std::expected<void, std::string> replace_file(const fs::path& path, std::string_view bytes) {
-  std::string temp_path =
-      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
-  if (fd < 0) return std::unexpected(os_error_text(errno));
-
-  int error = write_all(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp_path.c_str(), path.c_str()) != 0) error = errno;
-  if (error == 0) return {};
-  ::unlink(temp_path.c_str());
-  return std::unexpected(os_error_text(error));
 }
 
 }  // namespace

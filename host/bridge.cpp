@@ -11,6 +11,7 @@
 
 #include "feeds/fetch_command.h"
 #include "host/app_data_store.h"
+#include "host/file_commands.h"
 #include "host/link_opener.h"
 #include "market/fetch_command.h"
 #include "net/runtime.h"
@@ -73,22 +74,22 @@ Decoded<std::vector<std::string>> strings_argument(const json& args, std::string
 
 constexpr std::string_view json_null = "null";
 
-void run_load_app_data(const Platform& platform, const json&, Reply reply) {
-  auto text = load_app_data(platform);
+void run_load_app_data(const Bridge::Services& host, const json&, Reply reply) {
+  auto text = load_app_data(host.platform);
   if (!text) return reply(std::unexpected(std::move(text.error())));
   // The store has checked that the text is UTF-8, which the JSON writer needs.
   reply(json(std::move(*text)).dump());
 }
 
-void run_save_app_data(const Platform& platform, const json& args, Reply reply) {
+void run_save_app_data(const Bridge::Services& host, const json& args, Reply reply) {
   auto data = string_argument(args, "save_app_data", "data");
   if (!data) return reply(std::unexpected(std::move(data.error())));
-  auto saved = save_app_data(platform, *data);
+  auto saved = save_app_data(host.platform, *data);
   if (!saved) return reply(std::unexpected(std::move(saved.error())));
   reply(std::string(json_null));
 }
 
-void run_fetch_rss_feed(const Platform&, const json& args, Reply reply) {
+void run_fetch_rss_feed(const Bridge::Services&, const json& args, Reply reply) {
   auto url = string_argument(args, "fetch_rss_feed", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
   auto feed_id = string_argument(args, "fetch_rss_feed", "feedId");
@@ -96,36 +97,61 @@ void run_fetch_rss_feed(const Platform&, const json& args, Reply reply) {
   feeds::fetch_rss_feed(std::move(*url), std::move(*feed_id), std::move(reply));
 }
 
-void run_fetch_market_quotes(const Platform&, const json& args, Reply reply) {
+void run_fetch_market_quotes(const Bridge::Services&, const json& args, Reply reply) {
   auto symbols = strings_argument(args, "fetch_market_quotes", "symbols");
   if (!symbols) return reply(std::unexpected(std::move(symbols.error())));
   market::fetch_market_quotes(std::move(*symbols), std::move(reply));
 }
 
-void run_open_url(const Platform& platform, const json& args, Reply reply) {
+void run_open_url(const Bridge::Services& host, const json& args, Reply reply) {
   auto url = string_argument(args, "open_url", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
-  auto opened = open_url(platform, *url);
+  auto opened = open_url(host.platform, *url);
   if (!opened) return reply(std::unexpected(std::move(opened.error())));
   reply(std::string(json_null));
 }
 
+void run_import_file(const Bridge::Services& host, const json& args, Reply reply) {
+  auto title = string_argument(args, "import_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto filter_name = string_argument(args, "import_file", "filterName");
+  if (!filter_name) return reply(std::unexpected(std::move(filter_name.error())));
+  auto extensions = strings_argument(args, "import_file", "extensions");
+  if (!extensions) return reply(std::unexpected(std::move(extensions.error())));
+  import_file(host.dialogs, {std::move(*title), std::move(*filter_name), std::move(*extensions)},
+              std::move(reply));
+}
+
+void run_export_file(const Bridge::Services& host, const json& args, Reply reply) {
+  auto title = string_argument(args, "export_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto suggested_name = string_argument(args, "export_file", "suggestedName");
+  if (!suggested_name) return reply(std::unexpected(std::move(suggested_name.error())));
+  auto text = string_argument(args, "export_file", "text");
+  if (!text) return reply(std::unexpected(std::move(text.error())));
+  export_file(host.dialogs, {std::move(*title), std::move(*suggested_name)}, std::move(*text),
+              std::move(reply));
+}
+
 struct Command {
   std::string_view name;
-  // Inline commands run and reply on the caller's (window) thread, so they
-  // never overlap and run in arrival order; the others run as runtime tasks,
+  // Inline commands start on the caller's (window) thread, so they never
+  // overlap and run in arrival order; the file commands must start there to
+  // show their dialog, and reply later. The others run as runtime tasks,
   // because they wait on the network or the OS.
   bool runs_inline;
   // Decodes the arguments and replies exactly once.
-  void (*run)(const Platform&, const json& args, Reply reply);
+  void (*run)(const Bridge::Services&, const json& args, Reply reply);
 };
 
-constexpr std::array<Command, 5> commands{{
+constexpr std::array<Command, 7> commands{{
     {"load_app_data", true, run_load_app_data},
     {"save_app_data", true, run_save_app_data},
     {"fetch_rss_feed", false, run_fetch_rss_feed},
     {"fetch_market_quotes", false, run_fetch_market_quotes},
     {"open_url", false, run_open_url},
+    {"import_file", true, run_import_file},
+    {"export_file", true, run_export_file},
 }};
 
 }  // namespace
@@ -134,13 +160,13 @@ bool Bridge::dispatch(std::string_view command, const json& args, Reply reply) c
   const auto found = std::ranges::find(commands, command, &Command::name);
   if (found == commands.end()) return false;
   if (found->runs_inline) {
-    found->run(platform_, args, std::move(reply));
+    found->run(services_, args, std::move(reply));
   } else {
     // Fire and forget: the task owns copies of everything it needs except the
-    // platform, which must outlive them.
+    // services, which must outlive them.
     net::runtime().spawn(
-        [run = found->run, &platform = platform_, args, reply = std::move(reply)]() mutable {
-          run(platform, args, std::move(reply));
+        [run = found->run, &host = services_, args, reply = std::move(reply)]() mutable {
+          run(host, args, std::move(reply));
         });
   }
   return true;

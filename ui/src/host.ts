@@ -9,7 +9,9 @@ export type HostCommand =
   | "save_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
-  | "open_url";
+  | "open_url"
+  | "import_file"
+  | "export_file";
 
 declare global {
   interface Window {
