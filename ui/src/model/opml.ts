@@ -71,7 +71,8 @@ export function readOpml(text: string): OpmlEntry[] | null {
   const root = doc.documentElement;
   if (!root || root.localName !== "opml") return null;
   const entries: OpmlEntry[] = [];
-  for (const outline of Array.from(root.getElementsByTagNameNS("*", "outline"))) {
+  // A type selector without a namespace prefix matches in any namespace.
+  for (const outline of Array.from(root.querySelectorAll("outline"))) {
     const xmlUrl = attribute(outline, "xmlUrl");
     if (xmlUrl === null) continue;
     entries.push({
