@@ -31,10 +31,12 @@ WATCH_SECONDS = 15
 
 # Frame gaps and the moment the result line changes, on the page's clock.
 MONITOR = """
-const probe = { start: 0, result: 0, worst: 0, last: performance.now() };
+const probe = { start: 0, result: 0, worst: 0, last: performance.now(), stalls: [] };
 window.__probe = probe;
 const tick = (now) => {
-  if (probe.start && now - probe.last > probe.worst) probe.worst = now - probe.last;
+  const gap = now - probe.last;
+  if (probe.start && gap > probe.worst) probe.worst = gap;
+  if (probe.start && gap > 250) probe.stalls.push([probe.last - probe.start, gap]);
   probe.last = now;
   requestAnimationFrame(tick);
 };
@@ -102,6 +104,8 @@ def main() -> None:
         print(f"result line shown after      {probe['result'] - probe['start']:8.0f} ms")
         print(f"longest frame gap in {WATCH_SECONDS} s   {probe['worst']:8.0f} ms")
         print(f"save on disk after (outside) {saved * 1000:8.0f} ms")
+        stalls = ", ".join(f"{gap:.0f} ms at {at:.0f} ms" for at, gap in probe["stalls"])
+        print(f"frames longer than 250 ms:   {stalls or 'none'}")
 
 
 if __name__ == "__main__":
