@@ -4,10 +4,10 @@ GTK file chooser, on a fresh profile.
 Figures, all on the page's own clock from the moment Enter is pressed in the
 chooser: when the result line shows (the host has read the file, the page has
 decoded, parsed and mapped it, and the grid has rendered the 5,000 new tiles
-in the same commit), the longest gap between two animation frames in the 15 s
-that follow (how long the window is frozen at most; the 5,000 new tiles all
-start fetching meanwhile, from a loopback port that refuses), and when the one
-save holding all 5,000 feeds is on disk (seen from outside, so coarser).
+in the same commit), the longest stretch the page's thread stays busy in the
+15 s that follow (how long the window is frozen at most; the 5,000 new tiles
+all start fetching meanwhile, from a loopback port that refuses), and when the
+one save holding all 5,000 feeds is on disk (seen from outside, so coarser).
 
 Usage: opml_import_bench.py BUILD_DIR [outlines]   (default 5000)
 """
@@ -29,18 +29,20 @@ from tavrin_e2e import AppProfile, launch, wait_until  # noqa: E402
 
 WATCH_SECONDS = 15
 
-# Frame gaps and the moment the result line changes, on the page's clock.
+# The longest stretch the page's thread was busy (a 20 ms timer that comes
+# late by that much: animation frames are no measure here, since WebKit stops
+# them while the chooser covers the window), and the moment the result line
+# changes, both on the page's clock.
 MONITOR = """
 const probe = { start: 0, result: 0, worst: 0, last: performance.now(), stalls: [] };
 window.__probe = probe;
-const tick = (now) => {
+setInterval(() => {
+  const now = performance.now();
   const gap = now - probe.last;
   if (probe.start && gap > probe.worst) probe.worst = gap;
   if (probe.start && gap > 250) probe.stalls.push([probe.last - probe.start, gap]);
   probe.last = now;
-  requestAnimationFrame(tick);
-};
-requestAnimationFrame(tick);
+}, 20);
 new MutationObserver(() => {
   if (!probe.result && document.querySelector('.import-export-result')?.textContent)
     probe.result = performance.now();
@@ -102,10 +104,10 @@ def main() -> None:
         print(f"list: {count} outlines in {count // 100 or 1} folders, {size_kib:.0f} KiB")
         print(f"result line: {text!r}")
         print(f"result line shown after      {probe['result'] - probe['start']:8.0f} ms")
-        print(f"longest frame gap in {WATCH_SECONDS} s   {probe['worst']:8.0f} ms")
+        print(f"longest busy stretch in {WATCH_SECONDS} s {probe['worst']:8.0f} ms")
         print(f"save on disk after (outside) {saved * 1000:8.0f} ms")
         stalls = ", ".join(f"{gap:.0f} ms at {at:.0f} ms" for at, gap in probe["stalls"])
-        print(f"frames longer than 250 ms:   {stalls or 'none'}")
+        print(f"busy stretches over 250 ms:  {stalls or 'none'}")
 
 
 if __name__ == "__main__":
