@@ -27,6 +27,7 @@
 #include "bench/delayed_http_server.h"
 #include "host/bridge.h"
 #include "host/platform.h"
+#include "host/test_file_dialogs.h"
 
 extern char** environ;
 
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
   close(config_fd);
 
   const auto platform = tavrin::host::make_native_platform();
-  const tavrin::host::Bridge bridge(*platform, tavrin::host::CommandOptions{});
+  const tavrin::host::FakeFileDialogs no_dialogs;  // the benchmark opens none
+  const tavrin::host::Bridge bridge(*platform, no_dialogs, tavrin::host::CommandOptions{});
   const long baseline_kib = peak_rss_kib();
 
   run_curl(config_path);  // warm-up: page cache, first connections

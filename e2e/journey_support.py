@@ -12,6 +12,7 @@ import json
 import re
 import stat
 import struct
+import subprocess
 import sys
 import threading
 import time
@@ -300,3 +301,57 @@ def wait_for_file(profile: AppProfile, what: str, check: Callable[[dict], bool],
     """Polls the stored document until `check(document)` holds; returns it."""
     return poll(f"app_data.json holding {what}", lambda: stored_document(profile),
                 lambda document: isinstance(document, dict) and check(document), timeout)
+
+
+# --- the desktop's file dialogs -----------------------------------------------
+
+
+def _xdotool(*args: str) -> str:
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=30)
+    return done.stdout.strip() if done.returncode == 0 else ""
+
+
+def _dialog_windows(title: str) -> list[str]:
+    return _xdotool("search", "--onlyvisible", "--name", f"^{title}$").split()
+
+
+def answer_file_dialog(title: str, path: Path, saving: bool = False, timeout: float = 15,
+                       before_enter: Callable[[], None] = lambda: None) -> None:
+    """Types `path` into the app's open (or save) dialog titled `title` with
+    real key events, as a user would at the keyboard, and presses Enter;
+    returns once the dialog has closed. The open dialog takes a path after
+    Ctrl+L; in the save dialog the name field has focus and takes a whole path
+    in place of the name. A dialog that has only just appeared may drop the
+    first keys, so a dialog still open a while after Enter gets the path
+    again. `before_enter` runs right before the (first) Enter; benchmarks
+    start their clocks there."""
+    window = poll(f"a file dialog titled {title!r}", lambda: _dialog_windows(title), bool,
+                  timeout)[0]
+    time.sleep(0.5)  # let the dialog finish building before keys arrive
+    for attempt in range(3):
+        if window not in _dialog_windows(title):
+            return
+        _xdotool("windowfocus", "--sync", window)
+        if not saving:
+            _xdotool("key", "--clearmodifiers", "ctrl+l")
+            time.sleep(0.3)  # the location field appears after Ctrl+L
+        _xdotool("key", "--clearmodifiers", "ctrl+a")
+        _xdotool("type", "--delay", "20", str(path))
+        time.sleep(0.3)
+        if attempt == 0:
+            before_enter()
+        _xdotool("key", "Return")
+        with contextlib.suppress(AssertionError):
+            poll(f"the dialog {title!r} closed", lambda: window in _dialog_windows(title),
+                 lambda still_open: not still_open, timeout / 2)
+            return
+    raise AssertionError(f"the dialog {title!r} did not take {path}")
+
+
+def cancel_file_dialog(title: str, timeout: float = 15) -> None:
+    """Closes the dialog titled `title` with Escape, as a user cancels it."""
+    window = poll(f"a file dialog titled {title!r}", lambda: _dialog_windows(title), bool,
+                  timeout)[0]
+    _xdotool("windowfocus", "--sync", window)
+    _xdotool("key", "Escape")
+    poll(f"the dialog {title!r} closed", lambda: _dialog_windows(title), lambda w: not w, timeout)

@@ -43,7 +43,8 @@ int run_app() {
   // Both stay alive until the process ends: tasks they started may still be
   // running on the runtime's workers while it exits.
   const Platform& platform = *make_native_platform().release();
-  const Bridge& bridge = *new Bridge(platform, command_options_from_environment(std::getenv));
+  const Bridge& bridge = *new Bridge(platform, (*shell)->file_dialogs(),
+                                     command_options_from_environment(std::getenv));
   (*shell)->set_command_handler(
       [&bridge](std::string_view command, nlohmann::json args, Reply reply) {
         return bridge.dispatch(command, std::move(args), std::move(reply));

@@ -12,6 +12,7 @@
 
 #include "feeds/fetch_command.h"
 #include "host/app_data_store.h"
+#include "host/file_commands.h"
 #include "host/link_opener.h"
 #include "market/fetch_command.h"
 #include "net/runtime.h"
@@ -109,6 +110,7 @@ std::optional<std::string> depth_error(std::string_view command, const json& arg
 // What a command may use besides its arguments.
 struct CommandContext {
   const Platform& platform;
+  const FileDialogs& dialogs;
   const CommandOptions& options;
 };
 
@@ -156,10 +158,33 @@ void run_open_url(const CommandContext& context, const json& args, Reply reply) 
   reply(std::string(kJsonNull));
 }
 
+void run_import_file(const CommandContext& context, const json& args, Reply reply) {
+  auto title = string_argument(args, "import_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto filter_name = string_argument(args, "import_file", "filterName");
+  if (!filter_name) return reply(std::unexpected(std::move(filter_name.error())));
+  auto extensions = strings_argument(args, "import_file", "extensions");
+  if (!extensions) return reply(std::unexpected(std::move(extensions.error())));
+  import_file(context.platform, context.dialogs, {std::move(*title), std::move(*filter_name), std::move(*extensions)},
+              std::move(reply));
+}
+
+void run_export_file(const CommandContext& context, const json& args, Reply reply) {
+  auto title = string_argument(args, "export_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto suggested_name = string_argument(args, "export_file", "suggestedName");
+  if (!suggested_name) return reply(std::unexpected(std::move(suggested_name.error())));
+  auto text = string_argument(args, "export_file", "text");
+  if (!text) return reply(std::unexpected(std::move(text.error())));
+  export_file(context.platform, context.dialogs, {std::move(*title), std::move(*suggested_name)}, std::move(*text),
+              std::move(reply));
+}
+
 struct Command {
   std::string_view name;
-  // Inline commands run and reply on the caller's (window) thread; the
-  // others run as runtime tasks.
+  // Inline commands start on the caller's (window) thread: the app data
+  // commands reply there, the file commands show their dialog there and
+  // reply later. The others run as runtime tasks.
   bool runs_inline;
   // Decodes the arguments and replies exactly once.
   void (*run)(const CommandContext& context, const json& args, Reply reply);
@@ -173,6 +198,8 @@ constexpr std::array kCommands{
     Command{"fetch_rss_feed", false, run_fetch_rss_feed},
     Command{"fetch_market_quotes", false, run_fetch_market_quotes},
     Command{"open_url", false, run_open_url},
+    Command{"import_file", true, run_import_file},
+    Command{"export_file", true, run_export_file},
 };
 
 }  // namespace
@@ -191,11 +218,11 @@ bool Bridge::dispatch(std::string_view command, json args, Reply reply) const {
     return true;
   }
   if (found->runs_inline) {
-    found->run(CommandContext{platform_, options_}, args, std::move(reply));
+    found->run(CommandContext{platform_, dialogs_, options_}, args, std::move(reply));
   } else {
     // Fire and forget: the task owns the arguments and the reply; the
     // platform and the options belong to the bridge, which outlives it.
-    net::runtime().spawn([run = found->run, context = CommandContext{platform_, options_},
+    net::runtime().spawn([run = found->run, context = CommandContext{platform_, dialogs_, options_},
                           args = std::move(args), reply = std::move(reply)]() mutable {
       run(context, args, std::move(reply));
     });

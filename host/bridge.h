@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/command_options.h"
+#include "host/file_dialogs.h"
 #include "host/platform.h"
 #include "host/reply.h"
 
@@ -17,13 +18,13 @@ namespace tavrin::host {
 // checked against it by a test. Adding a command is one row there plus the
 // page's list.
 //
-// Keeps no state between calls. `platform` and the bridge itself must
-// outlive every task it has started (in the app both live until the process
-// ends).
+// Keeps no state between calls. `platform`, `dialogs` and the bridge itself
+// must outlive every task and dialog it has started (in the app all live
+// until the process ends).
 class Bridge {
  public:
-  Bridge(const Platform& platform, CommandOptions options)
-      : platform_(platform), options_(std::move(options)) {}
+  Bridge(const Platform& platform, const FileDialogs& dialogs, CommandOptions options)
+      : platform_(platform), dialogs_(dialogs), options_(std::move(options)) {}
 
   // The names of the host commands, in table order.
   static std::vector<std::string_view> command_names();
@@ -34,7 +35,8 @@ class Bridge {
   // called exactly once (host/reply.h): before dispatch returns for the app
   // data commands, which run inline on the calling, window thread, so they
   // never overlap and run in arrival order; later for the others, which run
-  // as runtime tasks because they wait on the network or the OS. `args` is
+  // as runtime tasks because they wait on the network or the OS; the file
+  // commands open their dialog inline and reply once it is answered. `args` is
   // the page's argument object (null when none); it is moved, never copied,
   // into the command. Arguments nested deeper than any command reads are
   // refused with the usual argument error.
@@ -42,6 +44,7 @@ class Bridge {
 
  private:
   const Platform& platform_;
+  const FileDialogs& dialogs_;
   const CommandOptions options_;
 };
 

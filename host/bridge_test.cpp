@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "host/test_file_dialogs.h"
 #include "host/test_platform.h"
 #include "net/testing/loopback_server.h"
 
@@ -80,7 +81,8 @@ class BridgeTest : public testing::Test {
   static net::loopback::LoopbackServer* server_;
   static std::atomic<int> requests_;
   TestPlatform platform_;
-  Bridge bridge_{platform_, loopback_options()};
+  FakeFileDialogs dialogs_;
+  Bridge bridge_{platform_, dialogs_, loopback_options()};
 };
 
 net::loopback::LoopbackServer* BridgeTest::server_ = nullptr;
@@ -175,6 +177,13 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
       {"save_app_data",
        {{"data", {{"feeds", json::array()}}}},
        "invalid args `data` for command `save_app_data`: expected a string, found object"},
+      {"import_file",
+       {{"title", "Import"}, {"filterName", "OPML"}, {"extensions", "opml"}},
+       "invalid args `extensions` for command `import_file`: expected an array of strings, "
+       "found string"},
+      {"export_file",
+       {{"title", "Export"}, {"text", "<opml/>"}},
+       "invalid args `suggestedName` for command `export_file`: missing field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -185,6 +194,28 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
   EXPECT_EQ(requests_, 0);
   EXPECT_TRUE(platform_.opened().empty());
   EXPECT_TRUE(fs::is_empty(platform_.root()));
+  EXPECT_TRUE(dialogs_.open_requests.empty() && dialogs_.save_requests.empty());
+}
+
+TEST_F(BridgeTest, FileCommandsShowTheirDialogInlineAndAnswerOnceChosen) {
+  std::optional<CommandResult> answer;
+  EXPECT_TRUE(bridge_.dispatch(
+      "export_file",
+      {{"title", "Export OPML"}, {"suggestedName", "tavrin-feeds.opml"}, {"text", "<opml/>"}},
+      [&](CommandResult result) { answer = result; }));
+  ASSERT_TRUE(dialogs_.is_open());  // shown before dispatch returned
+  EXPECT_EQ(dialogs_.save_requests.at(0).suggested_name, "tavrin-feeds.opml");
+  EXPECT_FALSE(answer.has_value());
+  dialogs_.respond(std::nullopt);
+  EXPECT_EQ(answer, CommandResult("null"));
+
+  EXPECT_TRUE(bridge_.dispatch(
+      "import_file", {{"title", "Import OPML"}, {"filterName", "OPML"}, {"extensions", {"opml"}}},
+      [&](CommandResult result) { answer = result; }));
+  ASSERT_TRUE(dialogs_.is_open());
+  EXPECT_EQ(dialogs_.open_requests.at(0).extensions, std::vector<std::string>{"opml"});
+  dialogs_.respond(std::nullopt);
+  EXPECT_EQ(answer, CommandResult("null"));
 }
 
 // Copying or printing 10,000 levels recurses 10,000 times; such arguments

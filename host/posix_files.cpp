@@ -109,6 +109,11 @@ std::expected<void, std::string> replace_file(const fs::path& path, std::string_
 
   auto temp_path = write_temporary_beside(target, bytes);
   if (!temp_path) return std::unexpected(os_error_text(temp_path.error()));
+  // The replacement keeps the permissions the user gave the file; a new file
+  // stays private to the user, as the temporary file was made.
+  if (struct stat existing {}; ::stat(target.c_str(), &existing) == 0) {
+    ::chmod(temp_path->c_str(), existing.st_mode & 07777);
+  }
   if (::rename(temp_path->c_str(), target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp_path->c_str());

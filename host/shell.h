@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "host/config.h"
+#include "host/file_dialogs.h"
 #include "host/platform.h"
 #include "host/reply.h"
 
@@ -41,6 +42,10 @@ class Shell {
 
   // Runs the window event loop until the main window closes.
   virtual void run() = 0;
+
+  // The desktop's file dialogs, modal to the main window; they fail while the
+  // window is not open. Lives as long as the shell.
+  virtual const FileDialogs& file_dialogs() const = 0;
 };
 
 // Starts the platform's toolkit on the calling thread. Error: why it could

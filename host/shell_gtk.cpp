@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "host/app_origin.h"
+#include "host/file_dialogs_gtk.h"
 #include "host/page_calls.h"
 #include "host/shell.h"
 
@@ -140,6 +141,8 @@ class GtkShell final : public Shell {
 
   void run() override { gtk_main(); }
 
+  const FileDialogs& file_dialogs() const override { return dialogs_; }
+
  private:
   WebKitWebContext* make_context(const Platform& platform);
   WebKitUserContentManager* make_content_manager();
@@ -175,6 +178,7 @@ class GtkShell final : public Shell {
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  GtkFileDialogs dialogs_{[this] { return window_ != nullptr ? GTK_WINDOW(window_) : nullptr; }};
 };
 
 WebKitWebContext* GtkShell::make_context(const Platform& platform) {

@@ -12,7 +12,9 @@ export type HostCommand =
   | "keep_unreadable_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
-  | "open_url";
+  | "open_url"
+  | "import_file"
+  | "export_file";
 
 declare global {
   interface Window {

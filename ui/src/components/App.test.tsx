@@ -16,9 +16,10 @@ interface FakeHost {
   save?: () => Promise<unknown>;
   keep?: () => Promise<unknown>;
   feedItems?: (feedId: string) => Promise<unknown>;
+  importFile?: () => Promise<unknown>;
 }
 
-function fakeHost({ load, save, keep, feedItems }: FakeHost) {
+function fakeHost({ load, save, keep, feedItems, importFile }: FakeHost) {
   invoke.mockImplementation((command: string, args: Record<string, unknown>) => {
     switch (command) {
       case "load_app_data":
@@ -29,6 +30,8 @@ function fakeHost({ load, save, keep, feedItems }: FakeHost) {
         return keep ? keep() : Promise.resolve(KEPT_AS);
       case "fetch_rss_feed":
         return feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+      case "import_file":
+        return importFile ? importFile() : Promise.resolve(null);
       default:
         return Promise.resolve([]);
     }
@@ -117,6 +120,34 @@ describe("loading and saving", () => {
         `"watches":[],` +
         `"tiles":[{"id":"tile-${NOW}","type":"rss","feedId":"feed-${NOW}","layout":{"x":0,"y":0,"w":2,"h":2},"style":{},"displayMode":"compact"}]}`,
     );
+  });
+
+  it("imports a list's new feeds and their tiles with exactly one save", async () => {
+    const list =
+      `<opml version="2.0"><body><outline text="Folder">` +
+      `<outline text="Again" xmlUrl="https://a.test/rss"/>` +
+      `<outline text="B" xmlUrl="https://b.test/rss"/><outline title="C" xmlUrl="https://c.test/rss"/>` +
+      `</outline></body></opml>`;
+    await startWith(
+      { feeds: [feedRecord("a")], watches: [], tiles: [tileRecord(`tile-${NOW}`, { feedId: "a" })] },
+      { importFile: () => Promise.resolve(btoa(list)) },
+    );
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    await user.click(screen.getByRole("button", { name: "Import OPML…" }));
+    await screen.findByText("Imported 2 feeds; skipped 1 already present");
+
+    expect(saves()).toHaveLength(2);
+    const saved = JSON.parse(saves()[1]);
+    expect(saved.feeds.map((f: { id: string; title: string }) => [f.id, f.title])).toEqual([
+      ["a", "a"],
+      [`feed-${NOW}`, "B"],
+      [`feed-${NOW + 1}`, "C"],
+    ]);
+    expect(saved.tiles.slice(1)).toEqual([
+      tileRecord(`tile-${NOW + 1}`, { feedId: `feed-${NOW}` }),
+      tileRecord(`tile-${NOW + 2}`, { feedId: `feed-${NOW + 1}` }),
+    ]);
   });
 
   it("sends nothing before loading ends and keeps changes made meanwhile", async () => {

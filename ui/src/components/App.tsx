@@ -50,6 +50,7 @@ export default function App() {
         <FeedManager
           feeds={data.feeds}
           onAddFeed={data.addFeed}
+          onImportFeeds={data.addFeeds}
           onRemoveFeed={data.removeFeed}
           onClose={close("feeds")}
         />

@@ -11,7 +11,12 @@ const feeds: Feed[] = [
 ];
 
 function open(list: Feed[] = []) {
-  const handlers = { onAddFeed: vi.fn(), onRemoveFeed: vi.fn(), onClose: vi.fn() };
+  const handlers = {
+    onAddFeed: vi.fn(),
+    onImportFeeds: vi.fn(),
+    onRemoveFeed: vi.fn(),
+    onClose: vi.fn(),
+  };
   render(<FeedManager feeds={list} {...handlers} />);
   return handlers;
 }

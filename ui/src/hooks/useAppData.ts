@@ -3,6 +3,7 @@ import { invoke } from "../host";
 import {
   EMPTY_APP_DATA,
   newFeedTile,
+  newFeedTiles,
   newMarketTile,
   parseAppData,
   serialiseAppData,
@@ -30,6 +31,8 @@ export interface AppDataNotices {
 
 export interface AppDataActions {
   addFeed: (feed: Feed) => void;
+  /** Adds many feeds, each with its tile, in one update and so one save. */
+  addFeeds: (feeds: Feed[]) => void;
   removeFeed: (feedId: string) => void;
   addWatch: (watch: Watch) => void;
   removeWatch: (watchId: string) => void;
@@ -130,6 +133,14 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
   const addFeed = useCallback((feed: Feed) => {
     setData((d) => ({ ...d, feeds: [...d.feeds, feed], tiles: [...d.tiles, newFeedTile(feed.id)] }));
   }, []);
+  const addFeeds = useCallback((feeds: Feed[]) => {
+    if (feeds.length === 0) return;
+    setData((d) => ({
+      ...d,
+      feeds: [...d.feeds, ...feeds],
+      tiles: [...d.tiles, ...newFeedTiles(feeds, d.tiles)],
+    }));
+  }, []);
   const removeFeed = useCallback((feedId: string) => {
     setData((d) => ({
       ...d,
@@ -159,6 +170,7 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
   return {
     ...data,
     addFeed,
+    addFeeds,
     removeFeed,
     addWatch,
     removeWatch,

@@ -105,6 +105,24 @@ export function newFeedTile(feedId: string, now: number = Date.now()): Tile {
   };
 }
 
+/**
+ * One feed tile per feed, as `newFeedTile` makes them, numbered like their
+ * feed ("feed-17" gets "tile-17") unless a tile in `existing` or an earlier
+ * new one has that number; then the next free number is taken.
+ */
+export function newFeedTiles(feeds: readonly Feed[], existing: readonly Tile[]): Tile[] {
+  const taken = new Set(existing.map((tile) => tile.id));
+  let next = 0;
+  return feeds.map((feed) => {
+    const number = /^feed-(\d+)$/.exec(feed.id);
+    next = Math.max(next, number ? Number(number[1]) : Date.now());
+    while (taken.has(`tile-${next}`)) next++;
+    const tile = newFeedTile(feed.id, next);
+    taken.add(tile.id);
+    return tile;
+  });
+}
+
 /** A 3 × 2 market tile at the top-left corner; packing finds it a free place. */
 export function newMarketTile(watchId: string, now: number = Date.now()): Tile {
   return {

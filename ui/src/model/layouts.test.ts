@@ -87,6 +87,47 @@ describe("packLayout", () => {
     expect(entries[0]).toEqual({ ...boxes[0], i: "0" });
   });
 
+  // The rule as stated, row by row against every placed entry: slow, plain.
+  function packByScanning(entries: (GridBox & { i: string })[]) {
+    const placed: (GridBox & { i: string })[] = [];
+    for (const e of [...entries].sort((a, b) => a.y - b.y || a.x - b.x)) {
+      let y = e.y;
+      for (let row = 0; row < 1000; row++) {
+        const hit = placed.some(
+          (p) => p.x < e.x + e.w && p.x + p.w > e.x && p.y < row + e.h && p.y + p.h > row,
+        );
+        if (!hit) {
+          y = row;
+          break;
+        }
+      }
+      placed.push({ ...e, y });
+    }
+    return placed;
+  }
+
+  it("places exactly as the row-by-row rule, gaps, stacks and overflow included", () => {
+    let seed = 7;
+    const random = (n: number) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % n;
+    };
+    for (let round = 0; round < 100; round++) {
+      const count = 1 + random(60);
+      const entries = Array.from({ length: count }, (_, index) => ({
+        i: String(index),
+        x: random(7),
+        y: random(5) === 0 ? random(1200) : random(12),
+        w: 1 + random(4),
+        h: 1 + random(5),
+      }));
+      expect(packLayout(entries)).toEqual(packByScanning(entries));
+    }
+    // Past row 1000 nothing fits and entries keep their stored rows.
+    const tall = Array.from({ length: 110 }, (_, i) => ({ i: String(i), x: 0, y: 3, w: 1, h: 10 }));
+    expect(packLayout(tall)).toEqual(packByScanning(tall));
+  });
+
   it("returns the entries sorted by stored row, then column, ties in input order", () => {
     const packed = packLayout([
       { i: "a", x: 3, y: 1, w: 1, h: 1 },

@@ -93,31 +93,68 @@ export function deriveLayouts(tiles: readonly Tile[]): ResponsiveLayouts {
   return layouts;
 }
 
-function overlaps(placed: GridBox, entry: GridBox, row: number): boolean {
-  return (
-    placed.x < entry.x + entry.w &&
-    placed.x + placed.w > entry.x &&
-    placed.y < row + entry.h &&
-    placed.y + placed.h > row
-  );
+/** Disjoint, sorted half-open row ranges [start, end) taken in one column band. */
+type Occupied = { start: number; end: number }[];
+
+// The first range that ends below `row`, by binary search.
+function firstEndingAfter(ranges: Occupied, row: number): number {
+  let low = 0;
+  let high = ranges.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (ranges[mid].end > row) high = mid;
+    else low = mid + 1;
+  }
+  return low;
+}
+
+// Adds rows [start, end), merging with ranges it touches or overlaps.
+function occupy(ranges: Occupied, start: number, end: number): void {
+  let first = firstEndingAfter(ranges, start - 1);
+  let last = first;
+  while (last < ranges.length && ranges[last].start <= end) {
+    start = Math.min(start, ranges[last].start);
+    end = Math.max(end, ranges[last].end);
+    last++;
+  }
+  ranges.splice(first, last - first, { start, end });
 }
 
 /**
  * Gives every entry the first row, from the top, where it overlaps none of the
  * entries placed before it; entries are placed in order of row, then column,
  * ties in input order. Columns and sizes stay. Returns copies in that order.
+ *
+ * The columns are cut into bands at every entry's edges, and each band keeps
+ * the rows already taken as merged ranges. A row that collides with a taken
+ * range collides for every row up to that range's end, so the search jumps
+ * there: a thousand stacked tiles cost a few steps each instead of a scan of
+ * every row against every tile placed before.
  */
 export function packLayout<T extends GridBox>(entries: readonly T[]): T[] {
   const sorted = [...entries].sort((a, b) => a.y - b.y || a.x - b.x);
+  const edges = [...new Set(sorted.flatMap((e) => [e.x, e.x + e.w]))].sort((a, b) => a - b);
+  const bandOf = new Map(edges.map((edge, index) => [edge, index]));
+  const bands: Occupied[] = edges.map(() => []);
   const placed: T[] = [];
   for (const entry of sorted) {
+    const first = bandOf.get(entry.x)!;
+    const last = bandOf.get(entry.x + entry.w)!;
     let y = entry.y;
-    for (let row = 0; row < PACK_ROW_LIMIT; row++) {
-      if (!placed.some((other) => overlaps(other, entry, row))) {
+    for (let row = 0; row < PACK_ROW_LIMIT; ) {
+      let free = row;
+      for (let band = first; band < last; band++) {
+        const ranges = bands[band];
+        const next = ranges[firstEndingAfter(ranges, row)];
+        if (next && next.start < row + entry.h) free = Math.max(free, next.end);
+      }
+      if (free === row) {
         y = row;
         break;
       }
+      row = free;
     }
+    for (let band = first; band < last; band++) occupy(bands[band], y, y + entry.h);
     placed.push({ ...entry, y });
   }
   return placed;
