@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
 #include "host/app_data_store.h"
 #include "host/link_opener.h"
@@ -96,6 +97,12 @@ void run_fetch_rss_feed(const Platform&, const json& args, Reply reply) {
   feeds::fetch_rss_feed(std::move(*url), std::move(*feed_id), std::move(reply));
 }
 
+void run_discover_feeds(const Platform&, const json& args, Reply reply) {
+  auto url = string_argument(args, "discover_feeds", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  feeds::discover_feeds(std::move(*url), std::move(reply));
+}
+
 void run_fetch_market_quotes(const Platform&, const json& args, Reply reply) {
   auto symbols = strings_argument(args, "fetch_market_quotes", "symbols");
   if (!symbols) return reply(std::unexpected(std::move(symbols.error())));
@@ -120,12 +127,13 @@ struct Command {
   void (*run)(const Platform&, const json& args, Reply reply);
 };
 
-constexpr std::array<Command, 5> commands{{
+constexpr std::array<Command, 6> commands{{
     {"load_app_data", true, run_load_app_data},
     {"save_app_data", true, run_save_app_data},
     {"fetch_rss_feed", false, run_fetch_rss_feed},
     {"fetch_market_quotes", false, run_fetch_market_quotes},
     {"open_url", false, run_open_url},
+    {"discover_feeds", false, run_discover_feeds},
 }};
 
 }  // namespace

@@ -26,7 +26,7 @@ std::expected<BakedConfig, std::string> build_config() try {
           .min_height = 600,
       }},
       .allowed_commands = {"load_app_data", "save_app_data", "fetch_rss_feed",
-                           "fetch_market_quotes", "open_url"},
+                           "fetch_market_quotes", "open_url", "discover_feeds"},
       .assets = embedded_page_assets(),
       .icon_png = embedded_app_icon_png(),
   };

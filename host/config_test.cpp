@@ -27,8 +27,8 @@ TEST(BuildConfig, HoldsTheMainWindowAndTheFiveCommands) {
 TEST(BakedConfig, AllowsExactlyTheHostCommands) {
   const auto config = build_config();
   ASSERT_TRUE(config.has_value());
-  for (std::string_view name :
-       {"load_app_data", "save_app_data", "fetch_rss_feed", "fetch_market_quotes", "open_url"}) {
+  for (std::string_view name : {"load_app_data", "save_app_data", "fetch_rss_feed",
+                                "fetch_market_quotes", "open_url", "discover_feeds"}) {
     EXPECT_TRUE(config->allows(name)) << name;
   }
   for (std::string_view name : {"Load_app_data", "open_url ", "", "plugin:window|close",

@@ -175,6 +175,7 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
     status_ = status_code(line);
     location_.reset();
     content_type_.reset();
+    links_.clear();
     return line.size();
   }
   if (trim(line).empty()) {
@@ -188,6 +189,7 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
   const std::string_view value = trim(line.substr(colon + 1));
   if (!location_ && iequals(name, "Location")) location_ = std::string(value);
   if (!content_type_ && iequals(name, "Content-Type")) content_type_ = std::string(value);
+  if (iequals(name, "Link")) links_.emplace_back(value);
   return line.size();
 }
 
@@ -233,7 +235,8 @@ bool HttpTransfer::finished(CURLcode result) {
     }
     return true;
   }
-  deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_)});
+  deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_),
+                       url_.without_user_info(), std::move(links_)});
   return false;
 }
 
@@ -249,6 +252,7 @@ std::optional<HttpError> HttpTransfer::follow_redirect() {
   head_complete_ = false;
   location_.reset();
   content_type_.reset();
+  links_.clear();
   redirect_to_.reset();
   body_.clear();
   return prepare_hop();
