@@ -9,7 +9,8 @@ export type HostCommand =
   | "save_app_data"
   | "fetch_rss_feed"
   | "fetch_market_quotes"
-  | "open_url";
+  | "open_url"
+  | "discover_feeds";
 
 declare global {
   interface Window {
