@@ -43,18 +43,22 @@ def process_start_epoch(pid: int) -> float:
 def page_moments(app) -> tuple[float | None, float]:
     """Epoch seconds of the page's first contentful paint (None if WebKit
     recorded none) and of the end of its load event."""
-    origin, loaded = app.wait_until(
+    origin, loaded = tavrin_e2e.wait_until(
+        app,
+        "the load event's end",
         """
         const [navigation] = performance.getEntriesByType("navigation");
         return navigation?.loadEventEnd ? [performance.timeOrigin, navigation.loadEventEnd] : null;
         """
     )
     try:  # the paint entry may be recorded after the load event
-        paint = app.wait_until(
+        paint = tavrin_e2e.wait_until(
+            app,
+            "the first contentful paint",
             "return performance.getEntriesByName('first-contentful-paint')[0]?.startTime;",
             timeout=3,
         )
-    except TimeoutError:
+    except AssertionError:
         paint = None
     return (None if paint is None else (origin + paint) / 1000), (origin + loaded) / 1000
 

@@ -6,7 +6,6 @@ launch that leaves a screenshot behind when a journey fails.
 
 from __future__ import annotations
 
-import base64
 import contextlib
 import http.server
 import json
@@ -18,15 +17,11 @@ import threading
 import time
 import urllib.parse
 import zlib
-from pathlib import Path
 from typing import Any, Callable, Iterator
 from xml.sax.saxutils import escape
 
 import tavrin_e2e
-from tavrin_e2e import AppProfile, Element, Session
-
-SCREENSHOTS = tavrin_e2e.OUTPUT / "screenshots"
-FAILURES = tavrin_e2e.OUTPUT / "failures"
+from tavrin_e2e import AppProfile, Element, Session, wait_until
 
 
 # --- loopback web server ------------------------------------------------------
@@ -235,24 +230,10 @@ def app_window(test_id: str, profile: AppProfile,
             yield app
         except BaseException:
             with contextlib.suppress(Exception):
-                FAILURES.mkdir(parents=True, exist_ok=True)
                 name = re.sub(r"[^A-Za-z0-9_.-]+", "-", test_id)
-                path = FAILURES / f"{name}-{int(time.time())}.png"
-                path.write_bytes(screenshot_png(app))
+                path = app.screenshot(f"{name}-{int(time.time())}", folder="failures")
                 print(f"\nwindow at the failure: {path}", file=sys.stderr)
             raise
-
-
-def screenshot_png(app: Session) -> bytes:
-    return base64.b64decode(app.call("GET", "/screenshot"))
-
-
-def save_screenshot(app: Session, name: str) -> Path:
-    """Saves the window's view as screenshots/<name>.png in the output folder."""
-    SCREENSHOTS.mkdir(parents=True, exist_ok=True)
-    path = SCREENSHOTS / f"{name}.png"
-    path.write_bytes(screenshot_png(app))
-    return path
 
 
 def settle(app: Session) -> None:
@@ -303,18 +284,6 @@ def poll(what: str, read: Callable[[], Any], check: Callable[[Any], bool],
         if time.monotonic() > deadline:
             raise AssertionError(f"not seen within {timeout} s: {what}\nlast seen: {value!r}")
         time.sleep(0.05)
-
-
-def wait_until(app: Session, what: str, script: str, *args: Any, timeout: float = 15) -> Any:
-    """Polls `script` in the page until it returns something truthy; returns
-    that. On timeout fails with `what` and the text the window shows, which
-    usually says why."""
-    try:
-        return app.wait_until(script, *args, timeout=timeout)
-    except TimeoutError:
-        shown = app.execute("return document.querySelector('.app')?.innerText ?? '';")
-        raise AssertionError(
-            f"not seen within {timeout} s: {what}\nthe window shows:\n{shown}") from None
 
 
 def stored_document(profile: AppProfile) -> Any:

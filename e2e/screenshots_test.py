@@ -7,8 +7,8 @@ import json
 import unittest
 
 import tavrin_e2e
-from journey_support import (SCREENSHOTS, ChartService, LoopbackServer, app_window,
-                             png_picture, press, rss_document, save_screenshot, settle, wait_until)
+from journey_support import (ChartService, LoopbackServer, app_window, png_picture, press,
+                             rss_document, settle, wait_until)
 from tavrin_e2e import AppProfile
 
 THEMES = ["Emerald & Gold", "Ocean Blue & Silver", "Purple & Rose Gold", "Sunset Orange & Bronze",
@@ -71,7 +71,7 @@ class Screenshots(unittest.TestCase):
         with AppProfile() as profile, app_window(self.id(), profile) as app:
             wait_until(app, "the empty state", "return document.querySelector('.empty-state');")
             settle(app)
-            save_screenshot(app, "empty-state")
+            app.screenshot("empty-state")
 
     def test_tiles_dialogs_themes_and_the_smallest_window(self):
         with LoopbackServer() as site, ChartService(BARS) as service, AppProfile() as profile:
@@ -81,12 +81,12 @@ class Screenshots(unittest.TestCase):
             env = {"TAVRIN_QUOTE_SERVICE_URL": service.endpoint}
             with app_window(self.id(), profile, env) as app:
                 self.wait_for_tiles(app)
-                save_screenshot(app, "tiles-compact-detailed-image-focus-market")
+                app.screenshot("tiles-compact-detailed-image-focus-market")
                 for button, name in [(2, "feed-manager"), (3, "market-watch-manager")]:
                     press(app, app.find(f".header-buttons button:nth-child({button})"))
                     wait_until(app, "the dialog", "return document.querySelector('.feed-manager');")
                     settle(app)
-                    save_screenshot(app, f"dialog-{name}")
+                    app.screenshot(f"dialog-{name}")
                     press(app, app.find(".feed-manager .btn-close"))
 
                 app.set_window_size(800, 600)
@@ -96,7 +96,7 @@ class Screenshots(unittest.TestCase):
                     return window.innerWidth === 800 && lefts.length === 4
                       && new Set(lefts).size === 1;""")
                 self.wait_for_tiles(app)
-                save_screenshot(app, "window-800x600")
+                app.screenshot("window-800x600")
                 app.set_window_size(1200, 800)
 
                 for theme in THEMES:
@@ -109,11 +109,11 @@ class Screenshots(unittest.TestCase):
                         return active?.textContent === arguments[0];""", theme)
                     if theme == THEMES[-1]:
                         settle(app)
-                        save_screenshot(app, "dialog-theme-settings")
+                        app.screenshot("dialog-theme-settings")
                     press(app, app.find(".theme-settings .btn-close"))
                     self.wait_for_tiles(app)
-                    save_screenshot(app, f"theme-{file_name(theme)}")
-        print(f"\nscreenshots in {SCREENSHOTS}")
+                    app.screenshot(f"theme-{file_name(theme)}")
+        print(f"\nscreenshots in {tavrin_e2e.OUTPUT / 'screenshots'}")
 
     def wait_for_tiles(self, app):
         """Every tile showing its data, pictures decoded, nothing moving."""

@@ -13,7 +13,8 @@ throw-away home folder per app profile, the data file, screenshots.
             ...
 
 Environment: TAVRIN_BINARY (default build/tavrin-rss), TAVRIN_E2E_OUTPUT
-(where screenshots go, default build/e2e-output). A display is needed
+(the output folder, default build/e2e-output; screenshots go to its
+screenshots/ folder, those of failed journeys to failures/). A display is needed
 (scripts/run-tests starts Xvfb); tests skip with status 77 without one.
 """
 
@@ -321,17 +322,6 @@ class Session:
         )
         return Answer(settled["ok"], settled["value"], settled["type"])
 
-    def wait_until(self, script: str, *args: Any, timeout: float = 15) -> Any:
-        """Polls `script` until it returns something truthy; returns that."""
-        deadline = time.monotonic() + timeout
-        while True:
-            value = self.execute(script, *args)
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"still false after {timeout} s: {script.strip()}")
-            time.sleep(0.05)
-
     # --- elements --------------------------------------------------------
 
     def find(self, css: str) -> Element:
@@ -344,7 +334,8 @@ class Session:
 
     def wait_for(self, css: str, timeout: float = 15) -> Element:
         """The first element matching `css` once the page shows it."""
-        return self.wait_until("return document.querySelector(arguments[0]);", css, timeout=timeout)
+        return wait_until(self, f"an element matching {css}",
+                          "return document.querySelector(arguments[0]);", css, timeout=timeout)
 
     def click(self, element: Element) -> None:
         self.call("POST", f"/element/{element.id}/click", {})
@@ -407,10 +398,11 @@ class Session:
     def set_window_size(self, width: int, height: int) -> dict[str, int]:
         return self.call("POST", "/window/rect", {"width": width, "height": height})
 
-    def screenshot(self, name: str) -> Path:
-        """Saves the view as OUTPUT/<name>.png and returns the path."""
-        OUTPUT.mkdir(parents=True, exist_ok=True)
-        path = OUTPUT / f"{name}.png"
+    def screenshot(self, name: str, folder: str = "screenshots") -> Path:
+        """Saves the view as <folder>/<name>.png in the output folder and
+        returns the path."""
+        path = OUTPUT / folder / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(base64.b64decode(self.call("GET", "/screenshot")))
         return path
 
@@ -419,6 +411,22 @@ class Session:
         if not self.closed:
             self.closed = True
             self.call("DELETE", "")
+
+
+def wait_until(app: Session, what: str, script: str, *args: Any, timeout: float = 15) -> Any:
+    """Polls `script` in the page until it returns something truthy; returns
+    that. On timeout fails with `what` and the text the window shows, which
+    usually says why."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = app.execute(script, *args)
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            shown = app.execute("return document.querySelector('.app')?.innerText ?? '';")
+            raise AssertionError(
+                f"not seen within {timeout} s: {what}\nthe window shows:\n{shown}")
+        time.sleep(0.05)
 
 
 def wait_for_path(path: Path, timeout: float = 15) -> None:
@@ -438,9 +446,11 @@ def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[S
     try:
         session = driver.new_session()
         try:
-            session.wait_until(
+            wait_until(
+                session,
+                "the page's root rendered",
                 "return document.readyState === 'complete'"
-                " && document.getElementById('root')?.childElementCount > 0;"
+                " && document.getElementById('root')?.childElementCount > 0;",
             )
             yield session
         finally:

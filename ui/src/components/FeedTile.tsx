@@ -4,6 +4,7 @@ import type { Feed, Tile, TileStyle } from "../model/appData";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
+import TileFrame from "./TileFrame";
 
 export interface FeedTileProps {
   tile: Tile;
@@ -27,57 +28,45 @@ function colourOverrides(style: TileStyle | undefined): CSSProperties {
 /** The entries of one feed, refreshed on its timer and on the header button. */
 export default function FeedTile({ tile, feed }: FeedTileProps) {
   const { items, loading, error, refresh } = useFeedItems(feed);
-  const title = <h3>{feed.title}</h3>;
-  const refreshButton = (disabled: boolean) => (
-    <button type="button" className="btn-refresh" onClick={refresh} disabled={disabled}>
-      {disabled ? "⟳" : "↻"}
-    </button>
-  );
 
   if (loading && items.length === 0) {
     return (
-      <div className="tavrin-tile loading">
-        <div className="tile-header">{title}</div>
-        <div className="tile-content">
-          <p>Loading...</p>
-        </div>
-      </div>
+      <TileFrame className="tavrin-tile loading" title={feed.title}>
+        <p>Loading...</p>
+      </TileFrame>
     );
   }
 
   if (error) {
     return (
-      <div className="tavrin-tile error">
-        <div className="tile-header">
-          {title}
-          {refreshButton(false)}
-        </div>
-        <div className="tile-content">
-          <p className="error-message">{error}</p>
-        </div>
-      </div>
+      <TileFrame
+        className="tavrin-tile error"
+        title={feed.title}
+        refresh={{ onRefresh: refresh, busy: false }}
+      >
+        <p className="error-message">{error}</p>
+      </TileFrame>
     );
   }
 
   const mode = typeof tile.displayMode === "string" ? tile.displayMode : "";
   return (
-    <div className={mode ? `tavrin-tile ${mode}` : "tavrin-tile"} style={colourOverrides(tile.style)}>
-      <div className="tile-header">
-        {title}
-        {refreshButton(loading)}
-      </div>
-      <div className="tile-content">
-        {items.length === 0 ? (
-          <p>No items</p>
-        ) : (
-          <ul className="item-list">
-            {items.slice(0, visibleCount(tile)).map((item) => (
-              <FeedEntry key={item.id} item={item} mode={mode} />
-            ))}
-          </ul>
-        )}
-      </div>
-    </div>
+    <TileFrame
+      className={mode ? `tavrin-tile ${mode}` : "tavrin-tile"}
+      style={colourOverrides(tile.style)}
+      title={feed.title}
+      refresh={{ onRefresh: refresh, busy: loading }}
+    >
+      {items.length === 0 ? (
+        <p>No items</p>
+      ) : (
+        <ul className="item-list">
+          {items.slice(0, visibleCount(tile)).map((item) => (
+            <FeedEntry key={item.id} item={item} mode={mode} />
+          ))}
+        </ul>
+      )}
+    </TileFrame>
   );
 }
 

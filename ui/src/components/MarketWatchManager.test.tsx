@@ -78,12 +78,13 @@ describe("MarketWatchManager", () => {
     ).toEqual(["Major Indices", "Commodities", "Crypto", "Tech Giants"]);
   });
 
-  it("closes only from its close button", () => {
+  it("closes from its close button and the overlay, not from inside the box", () => {
     const { onClose, view } = renderManager();
-    fireEvent.click(view.container.querySelector(".feed-manager-overlay")!);
+    fireEvent.click(screen.getByLabelText("Watch Name"));
     expect(onClose).not.toHaveBeenCalled();
     fireEvent.click(screen.getByRole("button", { name: "×" }));
-    expect(onClose).toHaveBeenCalledOnce();
+    fireEvent.click(view.container.querySelector(".feed-manager-overlay")!);
+    expect(onClose).toHaveBeenCalledTimes(2);
   });
 
   it("lists the watches and removes one by id", () => {

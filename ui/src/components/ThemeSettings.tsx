@@ -1,51 +1,30 @@
-import { useLayoutEffect, useState } from "react";
-import { applyTheme, restoreSavedTheme, themes, type Theme } from "../model/themes";
+import { useTheme } from "../hooks/useTheme";
+import { themes, type Theme } from "../model/themes";
+import Dialog from "./Dialog";
 
 export interface ThemeSettingsProps {
   onClose: () => void;
 }
 
-/** The theme chooser. It is created at every opening and restores the stored
- *  choice then, and only then: the page starts in the default colours. */
+/** The theme chooser. The stored choice is restored at every opening, and
+ *  only then: the page starts in the default colours. */
 export default function ThemeSettings({ onClose }: ThemeSettingsProps) {
-  const [selected, setSelected] = useState<Theme>(themes[0]);
-
-  // A layout effect runs before the dialog is first painted, so the active
-  // card and the restored colours appear together.
-  useLayoutEffect(() => {
-    const saved = restoreSavedTheme();
-    if (saved) setSelected(saved);
-  }, []);
-
-  function pick(theme: Theme) {
-    applyTheme(theme);
-    setSelected(theme);
-  }
+  const { selected, pick } = useTheme();
 
   return (
-    <div className="theme-settings-overlay" onClick={onClose}>
-      <div className="theme-settings" onClick={(event) => event.stopPropagation()}>
-        <div className="theme-settings-header">
-          <h2>Theme Settings</h2>
-          <button type="button" className="btn-close" onClick={onClose}>
-            ×
-          </button>
-        </div>
-        <div className="theme-settings-content">
-          <p className="theme-description">Choose a color theme for your RSS reader</p>
-          <div className="theme-grid">
-            {themes.map((theme) => (
-              <ThemeCard
-                key={theme.name}
-                theme={theme}
-                active={theme.name === selected.name}
-                onPick={pick}
-              />
-            ))}
-          </div>
-        </div>
+    <Dialog frame="theme-settings" title="Theme Settings" onClose={onClose}>
+      <p className="theme-description">Choose a color theme for your RSS reader</p>
+      <div className="theme-grid">
+        {themes.map((theme) => (
+          <ThemeCard
+            key={theme.name}
+            theme={theme}
+            active={theme.name === selected.name}
+            onPick={pick}
+          />
+        ))}
       </div>
-    </div>
+    </Dialog>
   );
 }
 

@@ -2,9 +2,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
+import { FEED_REFRESH_MINUTES } from "../model/feedForm";
 import { refreshPeriodMs } from "../model/refresh";
-
-const DEFAULT_REFRESH_MINUTES = 30;
 
 export interface FeedItemsState {
   items: FeedItem[];
@@ -14,8 +13,9 @@ export interface FeedItemsState {
   error: string;
 }
 
-// Host commands fail with a bare error string, which stays in the log; only
-// a failure of the bridge itself (an Error) has a message worth showing.
+// The feed tile keeps the host's error string for the log and shows its own
+// text (the market tile shows the host's); only a failure of the bridge
+// itself (an Error) has a message worth showing.
 function fetchErrorText(failure: unknown): string {
   if (failure instanceof Error && failure.message) return failure.message;
   return "Failed to fetch feed";
@@ -26,7 +26,7 @@ function fetchErrorText(failure: unknown): string {
  * a timer from the feed's refresh interval and on `refresh()`. Only the newest
  * request's answer is used, so a slow answer for an older request (or for the
  * previous address) never replaces a newer list; after unmounting every answer
- * is dropped.
+ * is dropped. `useMarketQuotes` has the same shape and says where it differs.
  */
 export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
   const [state, setState] = useState<FeedItemsState>({ items: [], loading: true, error: "" });
@@ -56,7 +56,7 @@ export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void
     };
   }, [refresh]);
 
-  const period = refreshPeriodMs(feed.refreshInterval, DEFAULT_REFRESH_MINUTES);
+  const period = refreshPeriodMs(feed.refreshInterval, FEED_REFRESH_MINUTES);
   useEffect(() => {
     const timer = window.setInterval(refresh, period);
     return () => window.clearInterval(timer);

@@ -13,6 +13,10 @@ export const FEED_PRESETS: readonly FeedPreset[] = [
   { title: "The Verge", url: "https://www.theverge.com/rss/index.xml" },
 ];
 
+/** Minutes between refreshes of a new feed, and of a stored one that holds
+ *  no usable interval. */
+export const FEED_REFRESH_MINUTES = 30;
+
 export type FeedFormResult = { feed: Feed } | { error: string };
 
 // The WHATWG parser in the web view decides; it ignores surrounding spaces and
@@ -35,5 +39,5 @@ export function feedFromForm(urlText: string, titleText: string, now: number): F
   if (url === "") return { error: "Please enter a feed URL" };
   if (!isAbsoluteUrl(urlText)) return { error: "Invalid URL format" };
   const title = titleText.trim() || urlText;
-  return { feed: { id: `feed-${now}`, title, url, refreshInterval: 30 } };
+  return { feed: { id: `feed-${now}`, title, url, refreshInterval: FEED_REFRESH_MINUTES } };
 }

@@ -1,7 +1,7 @@
-// The six colour themes and how one is put in force. A theme overrides the
-// style sheet's custom properties as inline properties of the root element,
-// which take precedence over the sheet's defaults, so the whole page recolours
-// at once. The choice is remembered in local storage, never in the app data.
+// The six colour themes and the rules for reading a remembered one. A theme
+// overrides the style sheet's custom properties; putting it in force and
+// remembering it is hooks/useTheme.ts's business, so nothing here touches the
+// page or its storage.
 
 export interface Theme {
   name: string;
@@ -153,20 +153,16 @@ export const themeProperties: readonly (readonly [ColourField, string])[] = [
 
 export const themeStorageKey = "selectedTheme";
 
-/** Sets the fourteen custom properties on `root` and remembers the theme as
- *  its JSON text. Extra keys of a restored record are written back as read. */
-export function applyTheme(theme: Theme, root: HTMLElement = document.documentElement): void {
-  for (const [field, property] of themeProperties) {
-    root.style.setProperty(property, theme[field]);
-  }
-  localStorage.setItem(themeStorageKey, JSON.stringify(theme));
-}
-
 // A stored value is applied as it stands, not looked up by name, so any
 // record with the fourteen colour texts is accepted. Anything else (a number,
 // a list, a record missing a colour) would set properties to "undefined" and
 // leave the page without colours, so it counts as a failure to apply.
-function asTheme(value: unknown): Theme {
+/**
+ * The theme held by a remembered JSON text. Throws when the text is not JSON
+ * or not a record carrying all fourteen colour texts; extra keys are kept.
+ */
+export function readStoredTheme(text: string): Theme {
+  const value: unknown = JSON.parse(text);
   const record = value as Record<string, unknown> | null;
   if (typeof record !== "object" || record === null || Array.isArray(record)) {
     throw new TypeError(`stored theme is not a record: ${JSON.stringify(value)}`);
@@ -177,23 +173,4 @@ function asTheme(value: unknown): Theme {
     }
   }
   return record as unknown as Theme;
-}
-
-/**
- * Applies the theme remembered under "selectedTheme" and returns it, or
- * returns null when nothing is stored. A stored value that cannot be read or
- * applied is logged and also gives null; the colours in force stay as they
- * were.
- */
-export function restoreSavedTheme(root: HTMLElement = document.documentElement): Theme | null {
-  try {
-    const stored = localStorage.getItem(themeStorageKey);
-    if (stored === null) return null;
-    const theme = asTheme(JSON.parse(stored));
-    applyTheme(theme, root);
-    return theme;
-  } catch (error) {
-    console.error("Failed to load saved theme:", error);
-    return null;
-  }
 }

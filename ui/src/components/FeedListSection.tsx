@@ -1,0 +1,36 @@
+import type { Feed } from "../model/appData";
+
+export interface FeedListSectionProps {
+  feeds: Feed[];
+  onRemoveFeed: (feedId: string) => void;
+}
+
+/** The feed dialog's list of subscribed feeds, each with its Remove button. */
+export default function FeedListSection({ feeds, onRemoveFeed }: FeedListSectionProps) {
+  return (
+    <section className="feeds-list-section">
+      <h3>Your Feeds ({feeds.length})</h3>
+      {feeds.length === 0 ? (
+        <p className="empty-message">No feeds added yet</p>
+      ) : (
+        <ul className="feeds-list">
+          {feeds.map((feed) => (
+            <li key={feed.id} className="feed-item">
+              <div className="feed-info">
+                <h4>{feed.title}</h4>
+                <p className="feed-url">{feed.url}</p>
+              </div>
+              <button
+                type="button"
+                className="btn-danger btn-small"
+                onClick={() => onRemoveFeed(feed.id)}
+              >
+                Remove
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,40 @@
+import type { CSSProperties, ReactNode } from "react";
+
+/** The header's refresh button: `busy` disables it and shows it spinning. */
+export interface TileRefresh {
+  onRefresh: () => void;
+  busy: boolean;
+}
+
+export interface TileFrameProps {
+  /** Classes of the tile's root element. */
+  className: string;
+  style?: CSSProperties;
+  title: string;
+  /** No refresh button while absent (the first load). */
+  refresh?: TileRefresh;
+  children: ReactNode;
+}
+
+/** The chrome every tile shares: a header bar (the drag handle) with the
+ *  title and the refresh button, and the content area below it. */
+export default function TileFrame({ className, style, title, refresh, children }: TileFrameProps) {
+  return (
+    <div className={className} style={style}>
+      <div className="tile-header">
+        <h3>{title}</h3>
+        {refresh ? (
+          <button
+            type="button"
+            className="btn-refresh"
+            onClick={refresh.onRefresh}
+            disabled={refresh.busy}
+          >
+            {refresh.busy ? "⟳" : "↻"}
+          </button>
+        ) : null}
+      </div>
+      <div className="tile-content">{children}</div>
+    </div>
+  );
+}
