@@ -1,5 +1,6 @@
 import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
+import { forgetFeedReadState } from "../hooks/useReadState";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
 import ThemeSettings from "./ThemeSettings";
@@ -45,7 +46,10 @@ export default function App() {
         <FeedManager
           feeds={data.feeds}
           onAddFeed={data.addFeed}
-          onRemoveFeed={data.removeFeed}
+          onRemoveFeed={(feedId) => {
+            data.removeFeed(feedId);
+            forgetFeedReadState(feedId);
+          }}
           onClose={close("feeds")}
         />
       )}

@@ -1,9 +1,12 @@
-import type { CSSProperties } from "react";
+import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
 import { invoke } from "../host";
 import type { Feed, Tile, TileStyle } from "../model/appData";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
+import { useFeedReadState } from "../hooks/useReadState";
+import { FreshnessLine, StaleNotice } from "./Freshness";
+import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
 
 export interface FeedTileProps {
@@ -27,7 +30,10 @@ function colourOverrides(style: TileStyle | undefined): CSSProperties {
 
 /** The entries of one feed, refreshed on its timer and on the header button. */
 export default function FeedTile({ tile, feed }: FeedTileProps) {
-  const { items, loading, error, refresh } = useFeedItems(feed);
+  const { items, loading, error, refresh, fetchedAt, failure } = useFeedItems(feed);
+  const count = visibleCount(tile);
+  const listed = useMemo(() => items.slice(0, count), [items, count]);
+  const reads = useFeedReadState(feed.id, listed);
 
   if (loading && items.length === 0) {
     return (
@@ -45,6 +51,7 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
         refresh={{ onRefresh: refresh, busy: false }}
       >
         <p className="error-message">{error}</p>
+        <StaleNotice fetchedAt={fetchedAt} failure={failure} />
       </TileFrame>
     );
   }
@@ -56,13 +63,21 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
       style={colourOverrides(tile.style)}
       title={feed.title}
       refresh={{ onRefresh: refresh, busy: loading }}
+      headerExtra={<ReadControls unread={reads.unread} onMarkAllRead={reads.markAllRead} />}
+      footer={<FreshnessLine fetchedAt={fetchedAt} />}
     >
       {items.length === 0 ? (
         <p>No items</p>
       ) : (
         <ul className="item-list">
-          {items.slice(0, visibleCount(tile)).map((item) => (
-            <FeedEntry key={item.id} item={item} mode={mode} />
+          {listed.map((item) => (
+            <FeedEntry
+              key={item.id}
+              item={item}
+              mode={mode}
+              read={reads.isRead(item)}
+              onOpen={() => reads.markRead(item)}
+            />
           ))}
         </ul>
       )}
@@ -73,6 +88,9 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
 interface FeedEntryProps {
   item: FeedItem;
   mode: string;
+  /** The page's own read mark (the host always answers unread). */
+  read: boolean;
+  onOpen: () => void;
 }
 
 // Opening is the host's business; a link it refuses or fails to hand over
@@ -81,9 +99,23 @@ function openEntry(link: string) {
   invoke("open_url", { url: link }).catch(() => {});
 }
 
-function FeedEntry({ item, mode }: FeedEntryProps) {
+function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
+  const open = () => {
+    onOpen();
+    openEntry(item.link);
+  };
+  const openByKey = (event: KeyboardEvent) => {
+    if (event.key !== "Enter" && event.key !== " ") return;
+    event.preventDefault();
+    open();
+  };
   return (
-    <li className={item.read ? "item read" : "item unread"} onClick={() => openEntry(item.link)}>
+    <li
+      className={read || item.read ? "item read" : "item unread"}
+      tabIndex={0}
+      onClick={open}
+      onKeyDown={openByKey}
+    >
       {mode === "image-focus" && item.thumbnail ? (
         <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
       ) : null}

@@ -13,16 +13,29 @@ export interface TileFrameProps {
   title: string;
   /** No refresh button while absent (the first load). */
   refresh?: TileRefresh;
+  /** Shown in the header between the title and the refresh button. */
+  headerExtra?: ReactNode;
+  /** Shown under the content area (the freshness line). */
+  footer?: ReactNode;
   children: ReactNode;
 }
 
 /** The chrome every tile shares: a header bar (the drag handle) with the
  *  title and the refresh button, and the content area below it. */
-export default function TileFrame({ className, style, title, refresh, children }: TileFrameProps) {
+export default function TileFrame({
+  className,
+  style,
+  title,
+  refresh,
+  headerExtra,
+  footer,
+  children,
+}: TileFrameProps) {
   return (
     <div className={className} style={style}>
       <div className="tile-header">
         <h3>{title}</h3>
+        {headerExtra}
         {refresh ? (
           <button
             type="button"
@@ -35,6 +48,7 @@ export default function TileFrame({ className, style, title, refresh, children }
         ) : null}
       </div>
       <div className="tile-content">{children}</div>
+      {footer}
     </div>
   );
 }
