@@ -259,7 +259,7 @@ describe("freshness", () => {
     invoke.mockResolvedValue([entry(1)]);
     render(<FeedTile tile={tileWith()} feed={feed} />);
     await act(async () => {});
-    expect(screen.getByText("Updated just now").getAttribute("title")).toBeTruthy();
+    expect(screen.getByText("Updated moments ago").getAttribute("title")).toBeTruthy();
 
     await act(async () => vi.advanceTimersByTime(5 * 60_000));
     expect(screen.getByText("Updated 5 min ago")).toBeTruthy();

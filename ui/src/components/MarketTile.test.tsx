@@ -121,7 +121,7 @@ describe("MarketTile", () => {
     fetchQuotes.mockResolvedValueOnce(quotes);
     render(<MarketTile watch={watch} />);
     await screen.findByText("MSFT");
-    expect(screen.getByText("Updated just now").getAttribute("title")).toBeTruthy();
+    expect(screen.getByText("Updated moments ago").getAttribute("title")).toBeTruthy();
 
     const refresh = pending<MarketQuote[]>();
     fetchQuotes.mockReturnValueOnce(refresh.promise);
@@ -132,7 +132,7 @@ describe("MarketTile", () => {
 
     await act(async () => refresh.reject("Network down"));
     expect(screen.getByText("Network down")).toBeTruthy();
-    expect(screen.getByText("Last updated just now")).toBeTruthy();
+    expect(screen.getByText("Last updated moments ago")).toBeTruthy();
     expect(screen.queryByText("MSFT")).toBeNull();
 
     fetchQuotes.mockResolvedValueOnce([quotes[1]]);

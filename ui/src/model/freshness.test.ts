@@ -4,9 +4,9 @@ import { ageText, lastUpdatedText, updatedText } from "./freshness";
 const MIN = 60 * 1000;
 
 it.each([
-  [0, "just now"],
-  [59 * 1000, "just now"],
-  [-5 * MIN, "just now"],
+  [0, "moments ago"],
+  [59 * 1000, "moments ago"],
+  [-5 * MIN, "moments ago"],
   [MIN, "1 min ago"],
   [59 * MIN + 59 * 1000, "59 min ago"],
   [60 * MIN, "1 h ago"],

@@ -4,10 +4,10 @@ const MINUTE_MS = 60 * 1000;
 const HOUR_MS = 60 * MINUTE_MS;
 const DAY_MS = 24 * HOUR_MS;
 
-/** "just now", "5 min ago", "2 h ago", "1 day ago", "3 days ago". */
+/** "moments ago", "5 min ago", "2 h ago", "1 day ago", "3 days ago". */
 export function ageText(then: number, now: number): string {
   const age = Math.max(0, now - then);
-  if (age < MINUTE_MS) return "just now";
+  if (age < MINUTE_MS) return "moments ago";
   if (age < HOUR_MS) return `${Math.floor(age / MINUTE_MS)} min ago`;
   if (age < DAY_MS) return `${Math.floor(age / HOUR_MS)} h ago`;
   const days = Math.floor(age / DAY_MS);
