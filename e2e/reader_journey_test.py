@@ -17,7 +17,9 @@ SITE = """<!DOCTYPE html><html><head><title>A blog</title>
 <link rel='alternate' type='application/atom+xml' title='Comments' href='comments.xml'>
 </head><body><h1>A blog</h1></body></html>"""
 
-BADGE = FIND_CELL + "return cell?.querySelector('.unread-badge')?.textContent ?? '';"
+BADGE = FIND_CELL + """
+    return !!cell?.querySelector('.item')
+      && (cell.querySelector('.unread-badge')?.textContent ?? '') === arguments[1];"""
 
 
 class ReaderJourney(unittest.TestCase):
@@ -75,7 +77,7 @@ class ReaderJourney(unittest.TestCase):
                 self.assertTrue(details.startswith("Failed to fetch feed: "), details)
 
     def wait_for_badge(self, app, count):
-        wait_until(app, f"an unread count of {count!r}", BADGE, "Posts")
+        wait_until(app, f"an unread count of {count!r}", BADGE, "Posts", count)
 
 
 if __name__ == "__main__":
