@@ -19,7 +19,7 @@ SITE = """<!DOCTYPE html><html><head><title>A blog</title>
 
 BADGE = FIND_CELL + """
     return !!cell?.querySelector('.item')
-      && (cell.querySelector('.unread-badge')?.textContent ?? '') === arguments[1];"""
+      && (cell.querySelector('.unread-badge .unread-count')?.textContent ?? '') === arguments[1];"""
 
 
 class ReaderJourney(unittest.TestCase):

@@ -219,12 +219,13 @@ describe("fetching", () => {
 });
 
 describe("unread state", () => {
-  const badge = () => document.querySelector(".unread-badge")?.textContent ?? null;
+  const badge = () => document.querySelector(".unread-badge .unread-count")?.textContent ?? null;
   const markAll = () => screen.getByRole("button", { name: "Mark all as read" }) as HTMLButtonElement;
 
   it("counts unread listed entries, drops on Enter and Space, and keeps marks across remounts", async () => {
     const { unmount } = await showTile([entry(1), entry(2), entry(3)]);
     expect(badge()).toBe("3");
+    expect(screen.getByText("3 unread")).toBeTruthy();
     invoke.mockResolvedValue(null);
     const [first, second] = screen.getAllByRole("listitem");
     fireEvent.keyDown(first, { key: "Enter" });

@@ -9,8 +9,12 @@ export default function ReadControls({ unread, onMarkAllRead }: ReadControlsProp
   return (
     <>
       {unread > 0 ? (
-        <span className="unread-badge" aria-label={`${unread} unread`} title={`${unread} unread`}>
-          {unread}
+        // The digits alone would be read out as a bare number.
+        <span className="unread-badge" title={`${unread} unread`}>
+          <span className="unread-count" aria-hidden="true">
+            {unread}
+          </span>
+          <span className="visually-hidden">{`${unread} unread`}</span>
         </span>
       ) : null}
       <button
