@@ -43,7 +43,9 @@ class FeedJourney(unittest.TestCase):
             rss = "application/rss+xml"
             news_url = site.add("/news.xml", rss_document("Local News", STORIES), rss)
             notes_url = site.add("/notes.xml", rss_document("Notes", NOTES), rss)
-            news_held = site.hold("/news.xml")
+            # The feed dialog tries the address once before adding it; the
+            # tile's own first fetch is the one held back.
+            news_held = site.hold("/news.xml", after=1)
             browser = RecordingBrowser(profile)
 
             with app_window(self.id(), profile) as app:

@@ -37,13 +37,19 @@ class LoopbackServer:
         self.pages: dict[str, tuple[str, bytes]] = {}
         self.requests: list[str] = []
         self._gates: dict[str, threading.Event] = {}
+        self._gates_after: dict[str, int] = {}
+        self.down = False
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self) -> None:
+                if owner.down:
+                    # A server that went away: the connection closes unanswered.
+                    self.close_connection = True
+                    return
                 owner.requests.append(self.path)
                 gate = owner._gates.get(self.path)
-                if gate is not None:
+                if gate is not None and owner.requests.count(self.path) > owner._gates_after[self.path]:
                     gate.wait(timeout=30)
                 status, content_type, body = owner.respond(self.path)
                 self.send_response(status)
@@ -71,8 +77,10 @@ class LoopbackServer:
         self.pages[path] = (content_type, body.encode() if isinstance(body, str) else body)
         return self.url(path)
 
-    def hold(self, path: str) -> threading.Event:
-        """Answers for `path` wait until the returned event is set."""
+    def hold(self, path: str, after: int = 0) -> threading.Event:
+        """Answers for `path`, past the first `after` ones, wait until the
+        returned event is set."""
+        self._gates_after[path] = after
         return self._gates.setdefault(path, threading.Event())
 
     def respond(self, path: str) -> tuple[int, str, bytes]:

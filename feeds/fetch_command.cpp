@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "feeds/feed_client.h"
 #include "feeds/feed_document.h"
 #include "feeds/feed_item_json.h"
 #include "net/charset.h"
@@ -9,12 +10,6 @@
 
 namespace tavrin::feeds {
 namespace {
-
-// Many sites turn away clients that do not look like a browser.
-constexpr const char* kUserAgent =
-    "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-    "Chrome/120.0.0.0 Safari/537.36";
-constexpr int kMaxRedirects = 9;
 
 // Runs on the worker that receives the response: decoding, reading and
 // mapping stay in the same task.
@@ -41,12 +36,7 @@ CommandResult answer(net::HttpResult result, std::string_view feed_id) {
 
 void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
                     const FetchFeedOptions& options) {
-  auto client = net::HttpClient::create(net::HttpClientOptions{
-      .headers = {{"User-Agent", kUserAgent}, {"Accept", "*/*"}},
-      .max_redirects = kMaxRedirects,
-      .http1_only = false,
-      .ca_pem = options.ca_pem,
-  });
+  auto client = make_feed_client(options);
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
   // The request runs on after this call drops the client; the client's
   // connections close when the request has finished.

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
 #include "host/app_data_store.h"
 #include "host/file_commands.h"
@@ -144,6 +145,12 @@ void run_fetch_rss_feed(const CommandContext& context, const json& args, Reply r
                         context.options.fetch_feed);
 }
 
+void run_discover_feeds(const CommandContext& context, const json& args, Reply reply) {
+  auto url = string_argument(args, "discover_feeds", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  feeds::discover_feeds(std::move(*url), std::move(reply), context.options.fetch_feed);
+}
+
 void run_fetch_market_quotes(const CommandContext& context, const json& args, Reply reply) {
   auto symbols = strings_argument(args, "fetch_market_quotes", "symbols");
   if (!symbols) return reply(std::unexpected(std::move(symbols.error())));
@@ -165,7 +172,8 @@ void run_import_file(const CommandContext& context, const json& args, Reply repl
   if (!filter_name) return reply(std::unexpected(std::move(filter_name.error())));
   auto extensions = strings_argument(args, "import_file", "extensions");
   if (!extensions) return reply(std::unexpected(std::move(extensions.error())));
-  import_file(context.platform, context.dialogs, {std::move(*title), std::move(*filter_name), std::move(*extensions)},
+  import_file(context.platform, context.dialogs,
+              {std::move(*title), std::move(*filter_name), std::move(*extensions)},
               std::move(reply));
 }
 
@@ -176,8 +184,8 @@ void run_export_file(const CommandContext& context, const json& args, Reply repl
   if (!suggested_name) return reply(std::unexpected(std::move(suggested_name.error())));
   auto text = string_argument(args, "export_file", "text");
   if (!text) return reply(std::unexpected(std::move(text.error())));
-  export_file(context.platform, context.dialogs, {std::move(*title), std::move(*suggested_name)}, std::move(*text),
-              std::move(reply));
+  export_file(context.platform, context.dialogs, {std::move(*title), std::move(*suggested_name)},
+              std::move(*text), std::move(reply));
 }
 
 struct Command {
@@ -198,6 +206,7 @@ constexpr std::array kCommands{
     Command{"fetch_rss_feed", false, run_fetch_rss_feed},
     Command{"fetch_market_quotes", false, run_fetch_market_quotes},
     Command{"open_url", false, run_open_url},
+    Command{"discover_feeds", false, run_discover_feeds},
     Command{"import_file", true, run_import_file},
     Command{"export_file", true, run_export_file},
 };

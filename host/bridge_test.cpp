@@ -174,6 +174,9 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
        "invalid args `url` for command `open_url`: expected a string, found number"},
       {"open_url", json::array({"https://example.org"}),
        "invalid args `url` for command `open_url`: missing field"},
+      {"discover_feeds",
+       {{"address", feed}},
+       "invalid args `url` for command `discover_feeds`: missing field"},
       {"save_app_data",
        {{"data", {{"feeds", json::array()}}}},
        "invalid args `data` for command `save_app_data`: expected a string, found object"},
@@ -257,6 +260,10 @@ TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNetworkCommandsLeaveTheCallingThread) {
   ASSERT_TRUE(quotes.result.has_value() && quotes.result->has_value());
   EXPECT_EQ(json::parse(**quotes.result), json::array());
   EXPECT_NE(quotes.replied_on, std::this_thread::get_id());
+
+  Call discovered = call("discover_feeds", {{"url", server_->url("/")}, {"feedId", "feed-1"}});
+  EXPECT_EQ(discovered.result, CommandResult("[]"));
+  EXPECT_NE(discovered.replied_on, std::this_thread::get_id());
 }
 
 TEST_F(BridgeTest, AppDataCommandsRunInlineInArrivalOrder) {

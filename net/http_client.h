@@ -47,6 +47,11 @@ struct HttpResponse {
   std::string content_type;
   // The body exactly as received (never decompressed).
   std::string body;
+  // The address that answered, after any redirects, without user information
+  // and fragment: relative references in the body resolve against it.
+  std::string url;
+  // Values of the final response's Link headers, in the order received.
+  std::vector<std::string> links;
 };
 
 struct HttpError {

@@ -96,6 +96,16 @@ class HttpClientTest : public ::testing::Test {
       response.set_header("Set-Cookie", "session=1; Path=/");
       response.set_content("redirect body", "text/plain");
     });
+    s.Get("/linked", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Link", "</first>; rel=alternate");
+      response.set_header("Link", "</second>; rel=alternate");
+      response.set_redirect("/linked-landing", 302);
+    });
+    s.Get("/linked-landing", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Link", "</feed.xml>; rel=alternate, </next>; rel=next");
+      response.set_header("link", "</atom.xml>; rel=alternate");
+      response.set_content("page", "text/html");
+    });
     s.Get("/landing", [this](const httplib::Request& request, httplib::Response& response) {
       recorder_.record(request);
       response.set_content("landed", "text/plain");
@@ -134,6 +144,15 @@ TEST_F(HttpClientTest, FollowsNineRedirectsAndFailsOnTheTenth) {
   EXPECT_FALSE(ten.error().timed_out);
   EXPECT_EQ(ten.error().description, "error following redirect for url (" + server_.url("/hop/1") +
                                          "): too many redirects (9 followed)");
+}
+
+TEST_F(HttpClientTest, AnswersTheFinalAddressAndOnlyItsLinkHeaders) {
+  HttpResult result = get(server_.url("/linked#part"));
+  ASSERT_TRUE(result.has_value()) << result.error().description;
+  EXPECT_EQ(result->url, server_.url("/linked-landing"));
+  EXPECT_EQ(result->links,
+            (std::vector<std::string>{"</feed.xml>; rel=alternate, </next>; rel=next",
+                                      "</atom.xml>; rel=alternate"}));
 }
 
 TEST_F(HttpClientTest, FollowsOnlyRedirectsWithAUsableLocation) {

@@ -221,6 +221,7 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
     status_ = status_code(line);
     location_.reset();
     content_type_.reset();
+    links_.clear();
     return line.size();
   }
   if (trim(line).empty()) {
@@ -234,6 +235,7 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
   const std::string_view value = trim(line.substr(colon + 1));
   if (!location_ && ascii_iequals(name, "Location")) location_ = std::string(value);
   if (!content_type_ && ascii_iequals(name, "Content-Type")) content_type_ = std::string(value);
+  if (ascii_iequals(name, "Link")) links_.emplace_back(value);
   return line.size();
 }
 
@@ -278,7 +280,8 @@ void HttpTransfer::finished(std::unique_ptr<Transfer> self, CURLcode result) {
     begin_hop(std::unique_ptr<HttpTransfer>(this));
     return;
   }
-  deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_)});
+  deliver(HttpResponse{status_, content_type_.value_or(""), std::move(body_),
+                       url_.without_user_info(), std::move(links_)});
 }
 
 void HttpTransfer::follow_redirect() {
@@ -293,6 +296,7 @@ void HttpTransfer::follow_redirect() {
   head_complete_ = false;
   location_.reset();
   content_type_.reset();
+  links_.clear();
   redirect_to_.reset();
   body_.clear();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/http_client.h"
 #include "net/network_loop.h"
@@ -91,6 +92,7 @@ class HttpTransfer final : public Transfer {
   bool head_complete_ = false;  // a non-1xx status line and its headers arrived
   std::optional<std::string> location_;
   std::optional<std::string> content_type_;
+  std::vector<std::string> links_;
   std::optional<Url> redirect_to_;  // set when this response is a redirect to follow
   bool too_many_redirects_ = false;
   bool out_of_memory_ = false;  // the body outgrew the memory available

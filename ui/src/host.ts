@@ -14,7 +14,8 @@ export type HostCommand =
   | "fetch_market_quotes"
   | "open_url"
   | "import_file"
-  | "export_file";
+  | "export_file"
+  | "discover_feeds";
 
 declare global {
   interface Window {

@@ -1,6 +1,12 @@
 import { useState, type FormEvent } from "react";
 import type { Feed } from "../model/appData";
+import {
+  checkFeedAddress,
+  feedFromDiscovered,
+  type DiscoveredFeed,
+} from "../model/feedDiscovery";
 import { FEED_PRESETS, feedFromForm } from "../model/feedForm";
+import DiscoveredFeedList from "./DiscoveredFeedList";
 
 export interface AddFeedSectionProps {
   onAddFeed: (feed: Feed) => void;
@@ -11,18 +17,34 @@ export default function AddFeedSection({ onAddFeed }: AddFeedSectionProps) {
   const [url, setUrl] = useState("");
   const [title, setTitle] = useState("");
   const [error, setError] = useState("");
+  const [checking, setChecking] = useState(false);
+  // A page that offers several feeds: the feed being added and its choices.
+  const [choice, setChoice] = useState<{ feed: Feed; feeds: DiscoveredFeed[] } | null>(null);
 
-  function submit(event: FormEvent<HTMLFormElement>) {
+  function add(feed: Feed) {
+    onAddFeed(feed);
+    setUrl("");
+    setTitle("");
+    setChoice(null);
+  }
+
+  async function submit(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
+    if (checking) return;
     const result = feedFromForm(url, title, Date.now());
     if ("error" in result) {
       setError(result.error);
       return;
     }
     setError("");
-    onAddFeed(result.feed);
-    setUrl("");
-    setTitle("");
+    setChoice(null);
+    setChecking(true);
+    const check = await checkFeedAddress(result.feed);
+    setChecking(false);
+    if (check.kind === "feed") add(result.feed);
+    else if (check.kind === "none") setError("No feed found at this address");
+    else if (check.feeds.length === 1) add(feedFromDiscovered(result.feed, title, check.feeds[0]));
+    else setChoice({ feed: result.feed, feeds: check.feeds });
   }
 
   return (
@@ -51,10 +73,22 @@ export default function AddFeedSection({ onAddFeed }: AddFeedSectionProps) {
           />
         </div>
         {error ? <p className="error-message">{error}</p> : null}
-        <button type="submit" className="btn-primary">
+        <button type="submit" className="btn-primary" aria-busy={checking}>
           Add Feed
         </button>
+        {checking ? (
+          <p className="form-status" role="status">
+            Checking address...
+          </p>
+        ) : null}
       </form>
+      {choice ? (
+        <DiscoveredFeedList
+          feeds={choice.feeds}
+          onPick={(link) => add(feedFromDiscovered(choice.feed, title, link))}
+          onCancel={() => setChoice(null)}
+        />
+      ) : null}
       <div className="popular-feeds">
         <h4>Quick Add</h4>
         <div className="quick-add-buttons">

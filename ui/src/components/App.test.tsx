@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetReadStateStore } from "../hooks/useReadState";
 import App from "./App";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -307,6 +308,20 @@ describe("removing", () => {
     expect(saved.feeds.map((f: { id: string }) => f.id)).toEqual(["feed-b"]);
     expect(saved.tiles.map((t: { id: string }) => t.id)).toEqual(["tile-2", "tile-4"]);
     expect(saved.watches).toEqual(stored.watches);
+  });
+
+  it("forgets the read marks of a removed feed, and only those", async () => {
+    localStorage.setItem(
+      "readEntries",
+      JSON.stringify({ "feed-a": { "link:https://a.test/1": Date.now() }, "feed-b": { "link:x": Date.now() } }),
+    );
+    resetReadStateStore();
+    await startWith(stored);
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
+    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: "Remove" }));
+    expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!))).toEqual(["feed-b"]);
   });
 
   it("returns to the empty state when the last tile goes", async () => {

@@ -1,5 +1,6 @@
 import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
+import { forgetFeedReadState } from "../hooks/useReadState";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
 import Notice from "./Notice";
@@ -51,7 +52,10 @@ export default function App() {
           feeds={data.feeds}
           onAddFeed={data.addFeed}
           onImportFeeds={data.addFeeds}
-          onRemoveFeed={data.removeFeed}
+          onRemoveFeed={(feedId) => {
+            data.removeFeed(feedId);
+            forgetFeedReadState(feedId);
+          }}
           onClose={close("feeds")}
         />
       )}

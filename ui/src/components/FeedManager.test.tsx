@@ -4,6 +4,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed } from "../model/appData";
 import FeedManager from "./FeedManager";
 
+const invoke = vi.hoisted(() => vi.fn());
+vi.mock("../host", () => ({ invoke }));
+
 const NOW = 1_717_171_717_171;
 const feeds: Feed[] = [
   { id: "feed-1", title: "One", url: "https://one.test/rss", refreshInterval: 30 },
@@ -31,7 +34,12 @@ async function submit(url: string, title = "") {
   await user.click(screen.getByRole("button", { name: "Add Feed" }));
 }
 
-beforeEach(() => vi.spyOn(Date, "now").mockReturnValue(NOW));
+beforeEach(() => {
+  vi.spyOn(Date, "now").mockReturnValue(NOW);
+  // By default every address answers as a feed.
+  invoke.mockReset();
+  invoke.mockResolvedValue([]);
+});
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
@@ -135,4 +143,68 @@ it("closes from the button and the overlay, not from inside the box", () => {
   fireEvent.mouseDown(overlay);
   fireEvent.click(overlay);
   expect(onClose).toHaveBeenCalledTimes(2);
+});
+
+describe("discovery from a site address", () => {
+  const page = "https://blog.test/";
+  const rss = { title: "Posts", url: "https://blog.test/posts.xml", type: "application/rss+xml" };
+  const atom = { title: "Comments", url: "https://blog.test/c.atom", type: "application/atom+xml" };
+
+  function site(answer: unknown) {
+    invoke.mockImplementation((command: string) =>
+      command === "fetch_rss_feed"
+        ? Promise.reject("Unable to parse feed as RSS or Atom")
+        : answer instanceof Error
+          ? Promise.reject(answer.message)
+          : Promise.resolve(answer),
+    );
+  }
+
+  it.each([
+    ["one feed, no typed title: the link's title", [rss], "", "Posts"],
+    ["one feed, a typed title wins", [rss], "Mine", "Mine"],
+    ["one untitled feed: its address", [{ ...rss, title: "" }], "", rss.url],
+  ])("%s", async (_, found, typed, title) => {
+    site(found);
+    const { onAddFeed } = open();
+    await submit(page, typed);
+    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: page });
+    expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url: rss.url, refreshInterval: 30 });
+  });
+
+  it("offers several feeds to pick from and adds the one picked", async () => {
+    site([rss, atom]);
+    const { onAddFeed } = open();
+    await submit(page);
+    expect(onAddFeed).not.toHaveBeenCalled();
+    await userEvent.setup().click(screen.getByRole("button", { name: /Comments/ }));
+    expect(onAddFeed).toHaveBeenCalledWith({
+      id: `feed-${NOW}`,
+      title: "Comments",
+      url: atom.url,
+      refreshInterval: 30,
+    });
+    expect(screen.queryByRole("button", { name: /Posts/ })).toBeNull();
+  });
+
+  it.each([
+    ["no feeds", []],
+    ["a failed discovery", new Error("Failed to fetch page: reset")],
+  ])("says so for %s and adds nothing", async (_, answer) => {
+    site(answer);
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const { onAddFeed } = open();
+    await submit(page);
+    expect(await screen.findByText("No feed found at this address")).toBeTruthy();
+    expect(onAddFeed).not.toHaveBeenCalled();
+    expect(urlField().value).toBe(page);
+  });
+
+  it("adds an unreachable address as typed, without discovery", async () => {
+    invoke.mockRejectedValue("Failed to fetch feed: connection refused");
+    const { onAddFeed } = open();
+    await submit("https://down.test/feed");
+    expect(onAddFeed).toHaveBeenCalledOnce();
+    expect(invoke).not.toHaveBeenCalledWith("discover_feeds", expect.anything());
+  });
 });

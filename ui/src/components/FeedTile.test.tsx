@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
+import { resetReadStateStore } from "../hooks/useReadState";
 import FeedTile from "./FeedTile";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -58,8 +59,11 @@ async function showTile(items: FeedItem[], tile = tileWith(), shown = feed) {
 }
 
 const root = (container: HTMLElement) => container.firstElementChild as HTMLElement;
+const refreshButton = () => document.querySelector(".btn-refresh") as HTMLButtonElement;
 
 beforeEach(() => {
+  localStorage.clear();
+  resetReadStateStore();
   invoke.mockReset();
   vi.spyOn(console, "error").mockImplementation(() => {});
 });
@@ -113,8 +117,8 @@ describe("views", () => {
     await showTile([entry(1)]);
     const refreshing = pending<FeedItem[]>();
     invoke.mockReturnValue(refreshing.promise);
-    fireEvent.click(screen.getByRole("button"));
-    const button = screen.getByRole("button") as HTMLButtonElement;
+    fireEvent.click(refreshButton());
+    const button = refreshButton();
     expect([button.disabled, button.textContent]).toEqual([true, "⟳"]);
     expect(screen.getByText("Entry 1")).toBeTruthy();
 
@@ -123,7 +127,7 @@ describe("views", () => {
     expect(screen.queryByText("Entry 1")).toBeNull();
 
     invoke.mockResolvedValue([entry(2)]);
-    await act(async () => fireEvent.click(screen.getByRole("button")));
+    await act(async () => fireEvent.click(refreshButton()));
     expect(screen.getByText("Entry 2")).toBeTruthy();
     expect(screen.queryByText("Failed to fetch feed")).toBeNull();
   });
@@ -161,13 +165,13 @@ describe("entries", () => {
     expect(screen.getByText("<b>Bold</b> claim")).toBeTruthy();
   });
 
-  it("opens the link on click without marking the entry read", async () => {
-    await showTile([entry(1), entry(2, { read: true })]);
+  it("opens the link on click and marks the entry read", async () => {
+    await showTile([entry(1), entry(2)]);
     invoke.mockResolvedValue(null);
-    const [unread, read] = screen.getAllByRole("listitem");
+    const [first, second] = screen.getAllByRole("listitem");
     fireEvent.click(screen.getByText("Entry 1"));
     expect(invoke).toHaveBeenLastCalledWith("open_url", { url: "https://news.test/1" });
-    expect([unread.className, read.className]).toEqual(["item unread", "item read"]);
+    expect([first.className, second.className]).toEqual(["item read", "item unread"]);
   });
 
   it("offers each entry as a link that Enter and Space open as a click does", async () => {
@@ -231,5 +235,70 @@ describe("fetching", () => {
     await act(async () => vi.advanceTimersByTime(3_600_000));
     expect(invoke).toHaveBeenCalledTimes(1);
     expect(console.error).not.toHaveBeenCalled();
+  });
+});
+
+describe("unread state", () => {
+  const badge = () => document.querySelector(".unread-badge .unread-count")?.textContent ?? null;
+  const markAll = () => screen.getByRole("button", { name: "Mark all as read" }) as HTMLButtonElement;
+
+  it("counts unread listed entries, drops on Enter and Space, and keeps marks across remounts", async () => {
+    const { unmount } = await showTile([entry(1), entry(2), entry(3)]);
+    expect(badge()).toBe("3");
+    expect(screen.getByText("3 unread")).toBeTruthy();
+    invoke.mockResolvedValue(null);
+    const [first, second] = screen.getAllByRole("listitem");
+    fireEvent.keyDown(first, { key: "Enter" });
+    fireEvent.keyDown(second, { key: " " });
+    fireEvent.keyDown(second, { key: "a" });
+    expect(badge()).toBe("1");
+    expect(invoke).toHaveBeenCalledWith("open_url", { url: "https://news.test/2" });
+    unmount();
+
+    // New ids on every fetch: the entries are known by their links.
+    resetReadStateStore();
+    await showTile([entry(1, { id: "new-1" }), entry(2, { id: "new-2" }), entry(3)]);
+    expect(badge()).toBe("1");
+  });
+
+  it("counts only the entries the tile lists, and marks them all read at once", async () => {
+    const items = Array.from({ length: 5 }, (_, n) => entry(n));
+    await showTile(items, tileWith({ layout: { x: 0, y: 0, w: 2, h: 1 } }));
+    expect(badge()).toBe("3");
+    fireEvent.click(markAll());
+    expect(badge()).toBeNull();
+    expect(markAll().disabled).toBe(true);
+    expect(screen.getAllByRole("listitem").map((li) => li.className)).toEqual(
+      Array(3).fill("item read"),
+    );
+  });
+});
+
+describe("freshness", () => {
+  it("says when the list was fetched and, after a failure, when it was last good", async () => {
+    vi.useFakeTimers({ now: new Date("2024-03-05T12:00:00Z"), toFake: ["Date", "setInterval"] });
+    invoke.mockResolvedValue([entry(1)]);
+    render(<FeedTile tile={tileWith()} feed={feed} />);
+    await act(async () => {});
+    expect(screen.getByText("Updated moments ago").getAttribute("title")).toBeTruthy();
+
+    await act(async () => vi.advanceTimersByTime(5 * 60_000));
+    expect(screen.getByText("Updated 5 min ago")).toBeTruthy();
+
+    invoke.mockRejectedValue("Failed to fetch feed: connection refused");
+    await act(async () => fireEvent.click(refreshButton()));
+    expect(screen.getByText("Failed to fetch feed")).toBeTruthy();
+    expect(screen.getByText("Last updated 5 min ago")).toBeTruthy();
+    expect(screen.queryByText("Failed to fetch feed: connection refused")).toBeNull();
+    const details = screen.getByRole("button", { name: "Details" });
+    fireEvent.click(details);
+    expect(screen.getByText("Failed to fetch feed: connection refused")).toBeTruthy();
+    expect(details.getAttribute("aria-expanded")).toBe("true");
+  });
+
+  it("says never when no fetch has succeeded", async () => {
+    invoke.mockRejectedValue("Unable to parse feed as RSS or Atom");
+    render(<FeedTile tile={tileWith()} feed={feed} />);
+    expect(await screen.findByText("Never updated")).toBeTruthy();
   });
 });

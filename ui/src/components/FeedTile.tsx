@@ -1,9 +1,12 @@
-import type { CSSProperties, KeyboardEvent } from "react";
+import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
 import { invoke } from "../host";
 import type { Feed, Tile, TileStyle } from "../model/appData";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
+import { useFeedReadState } from "../hooks/useReadState";
+import { FreshnessLine, StaleNotice } from "./Freshness";
+import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
 
 export interface FeedTileProps {
@@ -27,7 +30,10 @@ function colourOverrides(style: TileStyle | undefined): CSSProperties {
 
 /** The entries of one feed, refreshed on its timer and on the header button. */
 export default function FeedTile({ tile, feed }: FeedTileProps) {
-  const { items, loading, error, refresh } = useFeedItems(feed);
+  const { items, loading, error, refresh, fetchedAt, failure } = useFeedItems(feed);
+  const count = visibleCount(tile);
+  const listed = useMemo(() => items.slice(0, count), [items, count]);
+  const reads = useFeedReadState(feed.id, listed);
 
   if (loading && items.length === 0) {
     return (
@@ -47,6 +53,7 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
         <p className="error-message" role="status">
           {error}
         </p>
+        <StaleNotice fetchedAt={fetchedAt} failure={failure} />
       </TileFrame>
     );
   }
@@ -58,13 +65,21 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
       style={colourOverrides(tile.style)}
       title={feed.title}
       refresh={{ onRefresh: refresh, busy: loading }}
+      headerExtra={<ReadControls unread={reads.unread} onMarkAllRead={reads.markAllRead} />}
+      footer={<FreshnessLine fetchedAt={fetchedAt} />}
     >
       {items.length === 0 ? (
         <p>No items</p>
       ) : (
         <ul className="item-list">
-          {items.slice(0, visibleCount(tile)).map((item) => (
-            <FeedEntry key={item.id} item={item} mode={mode} />
+          {listed.map((item) => (
+            <FeedEntry
+              key={item.id}
+              item={item}
+              mode={mode}
+              read={reads.isRead(item)}
+              onOpen={() => reads.markRead(item)}
+            />
           ))}
         </ul>
       )}
@@ -75,6 +90,9 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
 interface FeedEntryProps {
   item: FeedItem;
   mode: string;
+  /** The page's own read mark (the host always answers unread). */
+  read: boolean;
+  onOpen: () => void;
 }
 
 // Opening is the host's business; a link it refuses or fails to hand over
@@ -84,16 +102,20 @@ function openEntry(link: string) {
 }
 
 // The entry's text is a link for the keyboard and for screen readers; the
-// whole row still opens on a click. Enter and Space open it as a click does.
-function FeedEntry({ item, mode }: FeedEntryProps) {
-  const open = () => openEntry(item.link);
+// whole row still opens on a click. Enter and Space open it as a click does,
+// and opening marks it read.
+function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
+  const open = () => {
+    onOpen();
+    openEntry(item.link);
+  };
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
     if (event.key !== "Enter" && event.key !== " ") return;
     event.preventDefault();
     open();
   }
   return (
-    <li className={item.read ? "item read" : "item unread"} onClick={open}>
+    <li className={read || item.read ? "item read" : "item unread"} onClick={open}>
       {mode === "image-focus" && item.thumbnail ? (
         <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
       ) : null}

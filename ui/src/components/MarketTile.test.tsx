@@ -124,6 +124,7 @@ describe("MarketTile", () => {
     fetchQuotes.mockResolvedValueOnce(quotes);
     render(<MarketTile watch={watch} />);
     await screen.findByText("MSFT");
+    expect(screen.getByText("Updated moments ago").getAttribute("title")).toBeTruthy();
 
     const refresh = pending<MarketQuote[]>();
     fetchQuotes.mockReturnValueOnce(refresh.promise);
@@ -135,6 +136,7 @@ describe("MarketTile", () => {
 
     await act(async () => refresh.reject("Network down"));
     expect(screen.getByText("Network down")).toBeTruthy();
+    expect(screen.getByText("Last updated moments ago")).toBeTruthy();
     expect(screen.queryByText("MSFT")).toBeNull();
 
     fetchQuotes.mockResolvedValueOnce([quotes[1]]);

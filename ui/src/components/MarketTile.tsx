@@ -1,6 +1,7 @@
 import { useMarketQuotes } from "../hooks/useMarketQuotes";
 import type { Watch } from "../model/appData";
 import { quoteCells, type MarketQuote } from "../model/quotes";
+import { FreshnessLine, StaleNotice } from "./Freshness";
 import TileFrame from "./TileFrame";
 
 export interface MarketTileProps {
@@ -9,7 +10,7 @@ export interface MarketTileProps {
 
 /** One market watch as a quotes table with direction arrows. */
 export default function MarketTile({ watch }: MarketTileProps) {
-  const { quotes, loading, error, refresh } = useMarketQuotes(watch);
+  const { quotes, loading, error, refresh, fetchedAt } = useMarketQuotes(watch);
 
   if (loading && quotes.length === 0) {
     return (
@@ -29,6 +30,8 @@ export default function MarketTile({ watch }: MarketTileProps) {
         <p className="error-message" role="status">
           {error}
         </p>
+        {/* The error text is already the host's own: no details to add. */}
+        <StaleNotice fetchedAt={fetchedAt} failure="" />
       </TileFrame>
     );
   }
@@ -38,6 +41,7 @@ export default function MarketTile({ watch }: MarketTileProps) {
       className="market-quotes-tile"
       title={watch.name}
       refresh={{ onRefresh: refresh, busy: loading }}
+      footer={<FreshnessLine fetchedAt={fetchedAt} />}
     >
       {quotes.length === 0 ? <p>No market data available</p> : <QuotesTable name={watch.name} quotes={quotes} />}
     </TileFrame>

@@ -13,6 +13,10 @@ export interface TileFrameProps {
   title: string;
   /** No refresh button while absent (the first load). */
   refresh?: TileRefresh;
+  /** Shown in the header between the title and the refresh button. */
+  headerExtra?: ReactNode;
+  /** Shown under the content area (the freshness line). */
+  footer?: ReactNode;
   children: ReactNode;
 }
 
@@ -23,7 +27,15 @@ const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 /** The chrome every tile shares: a header bar (the drag handle, which also
  *  takes keyboard focus) with the title and the refresh button, and the
  *  content area below it. */
-export default function TileFrame({ className, style, title, refresh, children }: TileFrameProps) {
+export default function TileFrame({
+  className,
+  style,
+  title,
+  refresh,
+  headerExtra,
+  footer,
+  children,
+}: TileFrameProps) {
   return (
     <div className={className} style={style}>
       <div
@@ -34,6 +46,7 @@ export default function TileFrame({ className, style, title, refresh, children }
         aria-description={HEADER_HINT}
       >
         <h3>{title}</h3>
+        {headerExtra}
         {refresh ? (
           <button
             type="button"
@@ -48,6 +61,7 @@ export default function TileFrame({ className, style, title, refresh, children }
         ) : null}
       </div>
       <div className="tile-content">{children}</div>
+      {footer}
     </div>
   );
 }

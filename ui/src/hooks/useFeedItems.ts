@@ -11,6 +11,11 @@ export interface FeedItemsState {
   loading: boolean;
   /** Set by a failed fetch, cleared when the next one starts. */
   error: string;
+  /** When a fetch last succeeded (ms), null before the first success. */
+  fetchedAt: number | null;
+  /** The last failure as the host or the bridge put it, for the details
+   *  behind the error view. */
+  failure: string;
 }
 
 // The feed tile keeps the host's error string for the log and shows its own
@@ -21,6 +26,10 @@ function fetchErrorText(failure: unknown): string {
   return "Failed to fetch feed";
 }
 
+function failureText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
 /**
  * The entries of one feed: fetched at once, whenever the address changes, on
  * a timer from the feed's refresh interval and on `refresh()`. Only the newest
@@ -29,7 +38,13 @@ function fetchErrorText(failure: unknown): string {
  * is dropped. `useMarketQuotes` has the same shape and says where it differs.
  */
 export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
-  const [state, setState] = useState<FeedItemsState>({ items: [], loading: true, error: "" });
+  const [state, setState] = useState<FeedItemsState>({
+    items: [],
+    loading: true,
+    error: "",
+    fetchedAt: null,
+    failure: "",
+  });
   const newestRequest = useRef(0);
   const { url, id } = feed;
 
@@ -39,12 +54,23 @@ export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void
     invoke<FeedItem[] | null>("fetch_rss_feed", { url, feedId: id }).then(
       (items) => {
         if (request !== newestRequest.current) return;
-        setState({ items: Array.isArray(items) ? items : [], loading: false, error: "" });
+        setState({
+          items: Array.isArray(items) ? items : [],
+          loading: false,
+          error: "",
+          fetchedAt: Date.now(),
+          failure: "",
+        });
       },
       (failure: unknown) => {
         if (request !== newestRequest.current) return;
         console.error("Error fetching feed:", failure);
-        setState((previous) => ({ ...previous, loading: false, error: fetchErrorText(failure) }));
+        setState((previous) => ({
+          ...previous,
+          loading: false,
+          error: fetchErrorText(failure),
+          failure: failureText(failure),
+        }));
       },
     );
   }, [url, id]);

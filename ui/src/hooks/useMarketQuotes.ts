@@ -12,6 +12,11 @@ export interface MarketQuotesState {
   /** Set by a failed fetch or a watch without symbols, cleared when the
    *  next fetch starts. */
   error: string;
+  /** When a fetch last succeeded (ms), null before the first success. */
+  fetchedAt: number | null;
+  /** The last failure as the host or the bridge put it, for the details
+   *  behind the error view. */
+  failure: string;
 }
 
 // Unlike the feed tile, the market tile shows the host's own error text: it
@@ -20,6 +25,10 @@ export interface MarketQuotesState {
 function fetchErrorText(failure: unknown): string {
   const text = failure instanceof Error ? failure.message : failure == null ? "" : String(failure);
   return text || "Failed to fetch market data";
+}
+
+function failureText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
 }
 
 /**
@@ -32,7 +41,13 @@ function fetchErrorText(failure: unknown): string {
  * the host (a refresh then says "No symbols configured", and no timer runs).
  */
 export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: () => void } {
-  const [state, setState] = useState<MarketQuotesState>({ quotes: [], loading: true, error: "" });
+  const [state, setState] = useState<MarketQuotesState>({
+    quotes: [],
+    loading: true,
+    error: "",
+    fetchedAt: null,
+    failure: "",
+  });
   const newestRequest = useRef(0);
   const latest = useRef(watch);
   latest.current = watch;
@@ -48,12 +63,23 @@ export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: ()
     invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: current.symbols }).then(
       (quotes) => {
         if (request !== newestRequest.current) return;
-        setState({ quotes: Array.isArray(quotes) ? quotes : [], loading: false, error: "" });
+        setState({
+          quotes: Array.isArray(quotes) ? quotes : [],
+          loading: false,
+          error: "",
+          fetchedAt: Date.now(),
+          failure: "",
+        });
       },
       (failure: unknown) => {
         if (request !== newestRequest.current) return;
         console.error("Error fetching market data:", failure);
-        setState((previous) => ({ ...previous, loading: false, error: fetchErrorText(failure) }));
+        setState((previous) => ({
+          ...previous,
+          loading: false,
+          error: fetchErrorText(failure),
+          failure: failureText(failure),
+        }));
       },
     );
   }, []);

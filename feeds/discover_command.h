@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "feeds/fetch_command.h"
+#include "host/reply.h"
+
+namespace tavrin::feeds {
+
+// The discover_feeds command: downloads the page at `url` with the same client
+// settings as fetch_rss_feed and answers a JSON array of {title, url, type},
+// the feeds the page advertises (head links first, then its Link headers); a
+// page that is itself an RSS or Atom document answers itself, untitled. An
+// empty array when there are none. Fails with "Failed to create HTTP client: ",
+// "Failed to fetch page: " or "Failed to read page content: " and the client's
+// description. Returns at once; `reply` follows the rule in host/reply.h.
+void discover_feeds(std::string url, Reply reply, const FetchFeedOptions& options = {});
+
+}  // namespace tavrin::feeds

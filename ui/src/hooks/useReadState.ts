@@ -1,0 +1,81 @@
+import { useCallback, useEffect, useSyncExternalStore } from "react";
+import type { FeedItem } from "../model/feedItems";
+import {
+  forgetFeed,
+  isRead,
+  markRead,
+  noteSeen,
+  pruneReadState,
+  unreadCount,
+  type ReadState,
+} from "../model/readState";
+import { loadReadState, saveReadState } from "../model/readStateStorage";
+
+type Entry = Pick<FeedItem, "link" | "title" | "pubDateRaw">;
+
+// One store for the page: every feed tile and the feed list share it, and
+// every change is written through to local storage at once.
+let current: ReadState | null = null;
+const listeners = new Set<() => void>();
+
+function snapshot(): ReadState {
+  current ??= pruneReadState(loadReadState(), Date.now());
+  return current;
+}
+
+function update(change: (state: ReadState) => ReadState) {
+  const next = change(snapshot());
+  if (next === current) return;
+  current = next;
+  saveReadState(next);
+  for (const listener of listeners) listener();
+}
+
+function subscribe(listener: () => void) {
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+/** Drops a removed feed's read marks. */
+export function forgetFeedReadState(feedId: string) {
+  update((state) => forgetFeed(state, feedId));
+}
+
+/** Forgets the loaded copy, so the next use reads storage again (tests). */
+export function resetReadStateStore() {
+  current = null;
+}
+
+export interface FeedReadState {
+  isRead: (item: Entry) => boolean;
+  /** Unread entries among `listed`. */
+  unread: number;
+  markRead: (item: Entry) => void;
+  markAllRead: () => void;
+}
+
+/** Read marks of one feed's listed entries. */
+export function useFeedReadState(feedId: string, listed: Entry[]): FeedReadState {
+  const state = useSyncExternalStore(subscribe, snapshot);
+
+  // Entries still in the feed keep their marks longer; pruning keeps the rest bounded.
+  useEffect(() => {
+    if (listed.length === 0) return;
+    update((s) => pruneReadState(noteSeen(s, feedId, listed, Date.now()), Date.now()));
+  }, [feedId, listed]);
+
+  const markOne = useCallback(
+    (item: Entry) => update((s) => markRead(s, feedId, [item], Date.now())),
+    [feedId],
+  );
+  const markAll = useCallback(
+    () => update((s) => markRead(s, feedId, listed, Date.now())),
+    [feedId, listed],
+  );
+  return {
+    isRead: (item) => isRead(state, feedId, item),
+    unread: unreadCount(state, feedId, listed),
+    markRead: markOne,
+    markAllRead: markAll,
+  };
+}

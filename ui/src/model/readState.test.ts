@@ -1,0 +1,99 @@
+import { describe, expect, it } from "vitest";
+import {
+  entryKey,
+  forgetFeed,
+  isRead,
+  markRead,
+  noteSeen,
+  parseReadState,
+  pruneReadState,
+  unreadCount,
+  type ReadState,
+} from "./readState";
+
+const DAY = 24 * 60 * 60 * 1000;
+const entry = (title: string, link = "", pubDateRaw: string | null = null) => ({
+  title,
+  link,
+  pubDateRaw,
+});
+
+describe("entry keys", () => {
+  it.each([
+    ["the link, whatever the title", entry("A", "https://x/1"), entry("B", "https://x/1"), true],
+    ["different links", entry("A", "https://x/1"), entry("A", "https://x/2"), false],
+    ["no link: title and raw date", entry("A", "", "Mon"), entry("A", "", "Mon"), true],
+    ["no link, another date", entry("A", "", "Mon"), entry("A", "", "Tue"), false],
+    ["no link, missing date as empty", entry("A", "", null), entry("A", "", ""), true],
+    ["a title that looks like a link", entry("link:https://x/1"), entry("A", "https://x/1"), false],
+  ])("%s", (_, a, b, same) => {
+    expect(entryKey(a) === entryKey(b)).toBe(same);
+  });
+});
+
+describe("read marks and counts", () => {
+  const items = [entry("One", "https://x/1"), entry("Two", "https://x/2"), entry("Three", "", "d")];
+
+  it("counts unread entries per feed and drops as entries are marked", () => {
+    let state: ReadState = {};
+    expect(unreadCount(state, "feed-1", items)).toBe(3);
+    state = markRead(state, "feed-1", [items[0]], 10);
+    expect(unreadCount(state, "feed-1", items)).toBe(2);
+    expect(unreadCount(state, "feed-2", items)).toBe(3);
+    // The same entry fetched again (new id, same link) stays read.
+    expect(isRead(state, "feed-1", { ...items[0], title: "One, edited" })).toBe(true);
+  });
+
+  it("marks all listed entries read at once and leaves the old state alone", () => {
+    const before: ReadState = { "feed-1": { [entryKey(items[0])]: 1 } };
+    const after = markRead(before, "feed-1", items, 20);
+    expect(unreadCount(after, "feed-1", items)).toBe(0);
+    expect(unreadCount(before, "feed-1", items)).toBe(2);
+  });
+
+  it("noting seen entries renews only read keys", () => {
+    const state = markRead({}, "feed-1", [items[0]], 1);
+    const seen = noteSeen(state, "feed-1", items, 50);
+    expect(seen["feed-1"]).toEqual({ [entryKey(items[0])]: 50 });
+  });
+
+  it("forgets a removed feed and nothing else", () => {
+    const state = markRead(markRead({}, "feed-1", items, 1), "feed-2", items, 1);
+    expect(Object.keys(forgetFeed(state, "feed-1"))).toEqual(["feed-2"]);
+    expect(forgetFeed(state, "feed-9")).toBe(state);
+  });
+});
+
+describe("pruning", () => {
+  const now = 1000 * DAY;
+  const keys = (count: number, seen: (i: number) => number) =>
+    Object.fromEntries(Array.from({ length: count }, (_, i) => [`link:${i}`, seen(i)]));
+
+  it.each([
+    ["few keys, all old: all kept (the last 1,000)", keys(10, () => 0), 10],
+    ["many recent keys: all kept (90 days)", keys(1500, () => now - DAY), 1500],
+    ["many old keys: the 1,000 newest kept", keys(1500, (i) => i), 1000],
+    ["1,200 recent and 300 old: the recent ones", keys(1500, (i) => (i < 1200 ? now : 5)), 1200],
+    ["a key seen exactly 90 days ago is kept", { a: now - 90 * DAY }, 1],
+  ])("%s", (_, feed, kept) => {
+    const pruned = pruneReadState({ "feed-1": feed }, now);
+    expect(Object.keys(pruned["feed-1"])).toHaveLength(kept);
+  });
+
+  it("keeps the newest when it has to choose", () => {
+    const pruned = pruneReadState({ f: keys(1001, (i) => i) }, now);
+    expect(pruned.f["link:0"]).toBeUndefined();
+    expect(pruned.f["link:1000"]).toBe(1000);
+  });
+});
+
+describe("stored text", () => {
+  it.each([
+    [null, {}],
+    ["not json", {}],
+    ["[1,2]", {}],
+    ['{"f":{"link:a":5,"link:b":"x"},"g":3}', { f: { "link:a": 5 } }],
+  ])("%s reads as %j", (text, state) => {
+    expect(parseReadState(text)).toEqual(state);
+  });
+});
