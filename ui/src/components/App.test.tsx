@@ -54,6 +54,8 @@ async function addFeed(url: string) {
   if (!screen.queryByRole("dialog")) await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
   await user.type(screen.getByLabelText("RSS Feed URL *"), url);
   await user.click(screen.getByRole("button", { name: "Add Feed" }));
+  // The address is tried as a feed before it is added; the form clears then.
+  await waitFor(() => expect((screen.getByLabelText("RSS Feed URL *") as HTMLInputElement).value).toBe(""));
 }
 
 const feedRecord = (id: string, extra = {}) => ({
@@ -320,7 +322,7 @@ describe("removing", () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
     const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
-    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: "Remove" }));
+    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: /^Remove/ }));
     expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!))).toEqual(["feed-b"]);
   });
 

@@ -247,7 +247,7 @@ describe("unread state", () => {
     expect(badge()).toBe("3");
     expect(screen.getByText("3 unread")).toBeTruthy();
     invoke.mockResolvedValue(null);
-    const [first, second] = screen.getAllByRole("listitem");
+    const [first, second] = screen.getAllByRole("link");
     fireEvent.keyDown(first, { key: "Enter" });
     fireEvent.keyDown(second, { key: " " });
     fireEvent.keyDown(second, { key: "a" });
