@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Feeds served as plain text/xml often name their encoding only in the XML
 // declaration. BOM, then a known HTTP charset, then the declaration decide.
-const char* kDeclLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+constexpr const char* kDeclLatin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, DecodeBodyText,
