@@ -1,7 +1,8 @@
 // A page call envelope through the shell's envelope reading and the bridge's
 // dispatch and argument decoding. The network commands are replaced by stubs
 // (defined below, in place of the real ones) so that no input reaches the
-// network; the data folder cannot be resolved, so no input reaches the disk.
+// network; file dialogs are cancelled at once, and the data folder cannot be
+// resolved, so no input reaches the disk.
 // Every handled call must reply exactly once.
 #include <cstdint>
 #include <cstdlib>
@@ -9,9 +10,11 @@
 #include <memory>
 #include <string_view>
 
+#include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
 #include "host/bridge.h"
 #include "host/command_options.h"
+#include "host/file_dialogs.h"
 #include "host/page_calls.h"
 #include "host/test_platform.h"
 #include "market/fetch_command.h"
@@ -20,7 +23,27 @@ namespace tavrin::feeds {
 void fetch_rss_feed(std::string, std::string, Reply reply, const FetchFeedOptions&) {
   reply(std::string("[]"));
 }
+void discover_feeds(std::string, Reply reply, const FetchFeedOptions&) {
+  reply(std::string("[]"));
+}
 }  // namespace tavrin::feeds
+
+namespace {
+
+// The user cancels every file dialog at once, so no input reaches a dialog.
+class CancelledDialogs final : public tavrin::host::FileDialogs {
+ public:
+  void choose_file_to_open(const tavrin::host::OpenDialogRequest&,
+                           tavrin::host::DialogAnswer answer) const override {
+    answer(std::nullopt);
+  }
+  void choose_file_to_save(const tavrin::host::SaveDialogRequest&,
+                           tavrin::host::DialogAnswer answer) const override {
+    answer(std::nullopt);
+  }
+};
+
+}  // namespace
 
 namespace tavrin::market {
 void fetch_market_quotes(std::vector<std::string>, Reply reply, const FetchQuotesOptions&) {
@@ -36,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     created->open_error = "not opened while fuzzing";
     return created;
   }();
-  static const host::Bridge bridge(*platform, host::CommandOptions{});
+  static const CancelledDialogs dialogs;
+  static const host::Bridge bridge(*platform, dialogs, host::CommandOptions{});
 
   auto call = host::read_page_call(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!call) return 0;

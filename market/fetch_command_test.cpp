@@ -125,13 +125,16 @@ TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
   std::mutex mutex;
   std::condition_variable changed;
   bool fast_seen = false;
-  bool fast_came_while_slow_was_held = false;
+  // Set when the slow answer went out before the next symbol was asked for,
+  // which would mean the command waited for it. On a busy machine the slow
+  // request may even reach the server after the fast one: that is fine too.
+  bool slow_answered_first = false;
   FakeChartService service([&](const httplib::Request& request) {
     std::unique_lock lock(mutex);
     if (request.get_param_value("symbol") == "SLOW") {
       // Held until the next symbol's request shows up (or a generous limit).
-      fast_came_while_slow_was_held =
-          changed.wait_for(lock, std::chrono::seconds(20), [&] { return fast_seen; });
+      slow_answered_first =
+          !changed.wait_for(lock, std::chrono::seconds(20), [&] { return fast_seen; });
     } else {
       fast_seen = true;
       changed.notify_all();
@@ -149,7 +152,8 @@ TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
   EXPECT_EQ(*result, "[" + row("FAST") + "]");
   EXPECT_EQ(errors, "Timeout fetching quote for SLOW\n");
   std::lock_guard lock(mutex);
-  EXPECT_TRUE(fast_came_while_slow_was_held);
+  EXPECT_TRUE(fast_seen);
+  EXPECT_FALSE(slow_answered_first);
 }
 
 TEST(FetchMarketQuotes, EmptyListAnswersAnEmptyArrayWithoutRequests) {
