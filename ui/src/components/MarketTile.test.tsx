@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
@@ -141,8 +141,10 @@ describe("MarketTile", () => {
 
     fetchQuotes.mockResolvedValueOnce([quotes[1]]);
     fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
-    expect(await screen.findByText("AAPL")).toBeTruthy();
-    expect(screen.queryByText("MSFT")).toBeNull();
+    // While the refresh runs the last good table shows again (AAPL is in it
+    // too), so wait for the new answer's table.
+    await waitFor(() => expect(screen.queryByText("MSFT")).toBeNull());
+    expect(screen.getByText("AAPL")).toBeTruthy();
   });
 
   it.each([
