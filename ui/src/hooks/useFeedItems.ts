@@ -4,18 +4,10 @@ import type { Feed } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { FEED_REFRESH_MINUTES } from "../model/feedForm";
 import { refreshPeriodMs } from "../model/refresh";
+import { failureText, initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
 
-export interface FeedItemsState {
+export interface FeedItemsState extends TileFetchStatus {
   items: FeedItem[];
-  /** True from creation until the newest fetch has answered. */
-  loading: boolean;
-  /** Set by a failed fetch, cleared when the next one starts. */
-  error: string;
-  /** When a fetch last succeeded (ms), null before the first success. */
-  fetchedAt: number | null;
-  /** The last failure as the host or the bridge put it, for the details
-   *  behind the error view. */
-  failure: string;
 }
 
 // The feed tile keeps the host's error string for the log and shows its own
@@ -26,10 +18,6 @@ function fetchErrorText(failure: unknown): string {
   return "Failed to fetch feed";
 }
 
-function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
-
 /**
  * The entries of one feed: fetched at once, whenever the address changes, on
  * a timer from the feed's refresh interval and on `refresh()`. Only the newest
@@ -38,13 +26,7 @@ function failureText(failure: unknown): string {
  * is dropped. `useMarketQuotes` has the same shape and says where it differs.
  */
 export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
-  const [state, setState] = useState<FeedItemsState>({
-    items: [],
-    loading: true,
-    error: "",
-    fetchedAt: null,
-    failure: "",
-  });
+  const [state, setState] = useState<FeedItemsState>({ items: [], ...initialTileFetchStatus });
   const newestRequest = useRef(0);
   const { url, id } = feed;
 

@@ -3,20 +3,12 @@ import { invoke } from "../host";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
 import { refreshPeriodMs } from "../model/refresh";
+import { failureText, initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
 import { WATCH_REFRESH_MINUTES, hasSymbols } from "../model/watchForm";
 
-export interface MarketQuotesState {
+/** `error` is also set for a watch without symbols. */
+export interface MarketQuotesState extends TileFetchStatus {
   quotes: MarketQuote[];
-  /** True from creation until the newest fetch has answered. */
-  loading: boolean;
-  /** Set by a failed fetch or a watch without symbols, cleared when the
-   *  next fetch starts. */
-  error: string;
-  /** When a fetch last succeeded (ms), null before the first success. */
-  fetchedAt: number | null;
-  /** The last failure as the host or the bridge put it, for the details
-   *  behind the error view. */
-  failure: string;
 }
 
 // Unlike the feed tile, the market tile shows the host's own error text: it
@@ -25,10 +17,6 @@ export interface MarketQuotesState {
 function fetchErrorText(failure: unknown): string {
   const text = failure instanceof Error ? failure.message : failure == null ? "" : String(failure);
   return text || "Failed to fetch market data";
-}
-
-function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 /**
@@ -41,13 +29,7 @@ function failureText(failure: unknown): string {
  * the host (a refresh then says "No symbols configured", and no timer runs).
  */
 export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: () => void } {
-  const [state, setState] = useState<MarketQuotesState>({
-    quotes: [],
-    loading: true,
-    error: "",
-    fetchedAt: null,
-    failure: "",
-  });
+  const [state, setState] = useState<MarketQuotesState>({ quotes: [], ...initialTileFetchStatus });
   const newestRequest = useRef(0);
   const latest = useRef(watch);
   latest.current = watch;
