@@ -19,6 +19,7 @@
 
 #include "net/desktop_proxy.h"
 #include "net/http_client.h"
+#include "net/testing/loopback_listener.h"
 
 namespace tavrin::net {
 namespace {
@@ -28,17 +29,10 @@ namespace {
 class LoopbackProxy {
  public:
   explicit LoopbackProxy(std::string name) : name_(std::move(name)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      std::abort();
-    }
-    port_ = ntohs(address.sin_port);
+    const auto listener = loopback::listen_on_loopback(16);
+    if (!listener) std::abort();
+    listener_ = listener->fd;
+    port_ = listener->port;
     std::thread([this] { serve(); }).detach();
   }
 

@@ -18,22 +18,17 @@
 #include <string>
 #include <thread>
 
+#include "net/testing/loopback_listener.h"
+
 namespace tavrin::net::loopback {
 
 class RawServer {
  public:
   explicit RawServer(std::string response) : response_(std::move(response)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 1) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      throw std::runtime_error("raw server cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
+    const auto listener = listen_on_loopback(1);
+    if (!listener) throw std::runtime_error("raw server cannot listen");
+    listener_ = listener->fd;
+    port_ = listener->port;
     thread_ = std::thread([this] { serve(); });
   }
 
