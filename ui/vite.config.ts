@@ -1,10 +1,11 @@
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import bundleFiles from "./bundle-files.json" with { type: "json" };
 
-// The host embeds exactly three files under fixed names, so the bundle is one
-// script and one style sheet with no hashing, splitting or inlined extras.
-const script = "assets/index-60601126.js";
-const style = "assets/index-a297a560.css";
+// The host embeds exactly three files under fixed names (bundle-files.json,
+// which the build files read too), so the bundle is one script and one style
+// sheet with no hashing, splitting or inlined extras.
+const { script, style } = bundleFiles;
 
 export default defineConfig({
   plugins: [react()],
