@@ -1,0 +1,27 @@
+// What the page relies on in the host's answers, each fact in one place. A
+// host test reads this file and fails when the host's answers drift from it,
+// so keep each list and text on the lines below in this form.
+
+/** The keys of a FeedItem record, in the order the host writes them. */
+export const FEED_ITEM_KEYS = [
+  "id",
+  "feedId",
+  "title",
+  "link",
+  "description",
+  "content",
+  "author",
+  "pubDate",
+  "pubDateRaw",
+  "thumbnail",
+  "read",
+] as const;
+
+/** The first keys of a MarketQuote row, in order; rows may carry more after them. */
+export const MARKET_QUOTE_KEYS = ["symbol", "price", "change", "changePercent", "prevClose"] as const;
+
+/** fetch_rss_feed's answer when the address answered, but not with a feed. */
+export const NOT_A_FEED_ERROR = "Unable to parse feed as RSS or Atom";
+
+/** How load_app_data's failures begin when the stored text itself is unusable. */
+export const UNREADABLE_DATA_ERROR_PREFIX = "Failed to read data: ";
