@@ -4,7 +4,8 @@ import type { Feed } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { FEED_REFRESH_MINUTES } from "../model/feedForm";
 import { refreshPeriodMs } from "../model/refresh";
-import { failureText, initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
+import { failureText } from "../model/failureText";
+import { initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
 
 export interface FeedItemsState extends TileFetchStatus {
   items: FeedItem[];

@@ -3,7 +3,8 @@ import { invoke } from "../host";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
 import { refreshPeriodMs } from "../model/refresh";
-import { failureText, initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
+import { failureText } from "../model/failureText";
+import { initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
 import { WATCH_REFRESH_MINUTES, hasSymbols } from "../model/watchForm";
 
 /** `error` is also set for a watch without symbols. */

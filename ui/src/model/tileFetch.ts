@@ -20,8 +20,3 @@ export const initialTileFetchStatus: TileFetchStatus = {
   fetchedAt: null,
   failure: "",
 };
-
-/** A rejection as text: the host's error string, or a bridge Error's message. */
-export function failureText(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
