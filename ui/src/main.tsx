@@ -1,7 +1,11 @@
 import { createRoot } from "react-dom/client";
 import App from "./components/App";
+import PageRoot from "./components/PageRoot";
+import { createTileDataStore } from "./hooks/tileDataStore";
 import "./styles.css";
 
-// Rendered without StrictMode: its doubled effects in development would load
-// the document twice and fetch every tile twice.
-createRoot(document.getElementById("root")!).render(<App />);
+createRoot(document.getElementById("root")!).render(
+  <PageRoot store={createTileDataStore()}>
+    <App />
+  </PageRoot>,
+);

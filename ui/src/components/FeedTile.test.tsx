@@ -1,9 +1,11 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { resetReadStateStore } from "../hooks/useReadState";
 import FeedTile from "./FeedTile";
+import { render } from "../testing/render";
+import { pending } from "../testing/pending";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));
@@ -37,17 +39,6 @@ function entry(n: number, changes: Partial<FeedItem> = {}): FeedItem {
     read: false,
     ...changes,
   };
-}
-
-/** A host answer the test settles by hand. */
-function pending<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
 }
 
 async function showTile(items: FeedItem[], tile = tileWith(), shown = feed) {

@@ -7,6 +7,7 @@ import {
   type ResizeHandleAxis,
 } from "react-grid-layout";
 import { transformStrategy } from "react-grid-layout/core";
+import type { QueryKey } from "@tanstack/react-query";
 import type { Feed, Tile, Watch } from "../model/appData";
 import {
   BREAKPOINTS,
@@ -18,7 +19,10 @@ import {
   writeBackLayout,
 } from "../model/layouts";
 import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
+import { feedItemsKey } from "../hooks/useFeedItems";
+import { marketQuotesKey } from "../hooks/useMarketQuotes";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
+import { useForgetTileData } from "../hooks/useTileData";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
 import MarketTile from "./MarketTile";
@@ -33,24 +37,32 @@ export interface TileGridProps {
 const SPACING = [MARGIN, MARGIN] as const;
 const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 
-/** What a tile shows, or nothing when its feed or watch no longer exists. */
-function tileContent(tile: Tile, feeds: Map<string, Feed>, watches: Map<string, Watch>) {
+/** What a tile shows and where the store keeps its data, or null when its
+ *  feed or watch no longer exists. */
+function tileContent(
+  tile: Tile,
+  feeds: Map<string, Feed>,
+  watches: Map<string, Watch>,
+): { element: ReactElement; dataKey: QueryKey } | null {
   if (tile.type === "market") {
     const watch = watches.get(tile.watchId ?? "");
-    return watch ? <MarketTile watch={watch} /> : null;
+    return watch ? { element: <MarketTile watch={watch} />, dataKey: marketQuotesKey(watch) } : null;
   }
   const feed = feeds.get(tile.feedId ?? "");
-  return feed ? <FeedTile tile={tile} feed={feed} /> : null;
+  return feed ? { element: <FeedTile tile={tile} feed={feed} />, dataKey: feedItemsKey(feed) } : null;
 }
 
 type CellKeyHandler = (tileId: string, event: KeyboardEvent<HTMLDivElement>) => void;
 
-/** One cell per tile that has something to show, in tile list order. */
+/** One cell per tile that has something to show, in tile list order. A
+ *  tile's "Try Again" starts it from a fresh fetch, not from the stored
+ *  answer it broke on. */
 function cellsFor(
   tiles: Tile[],
   feeds: Feed[],
   watches: Watch[],
   onCellKey: CellKeyHandler,
+  forgetTileData: (key: QueryKey) => void,
 ): ReactElement[] {
   const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
   const watchById = new Map(watches.map((watch) => [watch.id, watch]));
@@ -60,7 +72,7 @@ function cellsFor(
     if (content) {
       cells.push(
         <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
-          <ErrorBoundary>{content}</ErrorBoundary>
+          <ErrorBoundary onReset={() => forgetTileData(content.dataKey)}>{content.element}</ErrorBoundary>
         </div>,
       );
     }
@@ -109,9 +121,17 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   // nothing (a tile at a limit) writes nothing. The cells reach the newest
   // handler through a ref, so they are not rebuilt for it.
   const keyHandler = useRef<CellKeyHandler>(() => {});
+  const forgetTileData = useForgetTileData();
   const cells = useMemo(
-    () => cellsFor(tiles, feeds, watches, (tileId, event) => keyHandler.current(tileId, event)),
-    [tiles, feeds, watches],
+    () =>
+      cellsFor(
+        tiles,
+        feeds,
+        watches,
+        (tileId, event) => keyHandler.current(tileId, event),
+        forgetTileData,
+      ),
+    [tiles, feeds, watches, forgetTileData],
   );
   keyHandler.current = (tileId, event) => {
     const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
