@@ -1,4 +1,11 @@
-import { useCallback, useMemo, useRef, type KeyboardEvent, type ReactElement } from "react";
+import {
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  type KeyboardEvent,
+  type ReactElement,
+} from "react";
 import {
   Responsive,
   useContainerWidth,
@@ -133,19 +140,23 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
       ),
     [tiles, feeds, watches, forgetTileData],
   );
-  keyHandler.current = (tileId, event) => {
-    const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
-    if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
-    event.preventDefault();
-    const columns = COLUMNS[breakpoint];
-    const shown = new Set(cells.map((cell) => String(cell.key)));
-    const current = shownLayout(
-      layouts[breakpoint].filter((entry) => shown.has(entry.i)),
-      columns,
-    );
-    const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
-    if (next && !sameBoxes(current, next)) writeBack(next);
-  };
+  // Set after each render, before the browser paints, so a key always meets
+  // the layout on screen.
+  useLayoutEffect(() => {
+    keyHandler.current = (tileId, event) => {
+      const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
+      if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
+      event.preventDefault();
+      const columns = COLUMNS[breakpoint];
+      const shown = new Set(cells.map((cell) => String(cell.key)));
+      const current = shownLayout(
+        layouts[breakpoint].filter((entry) => shown.has(entry.i)),
+        columns,
+      );
+      const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
+      if (next && !sameBoxes(current, next)) writeBack(next);
+    };
+  });
 
   return (
     <div className="tile-grid" ref={containerRef}>
