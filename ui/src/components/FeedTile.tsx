@@ -5,9 +5,10 @@ import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
 import { useOpenLink } from "../hooks/useOpenLink";
 import { useFeedReadState } from "../hooks/useReadState";
-import { FreshnessLine, StaleNotice } from "./Freshness";
+import { FreshnessLine } from "./Freshness";
 import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
+import { TileError, TileLoading } from "./TileStatusViews";
 
 export interface FeedTileProps {
   tile: Tile;
@@ -37,25 +38,19 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   const openLink = useOpenLink();
 
   if (loading && items.length === 0) {
-    return (
-      <TileFrame className="tavrin-tile loading" title={feed.title}>
-        <p role="status">Loading...</p>
-      </TileFrame>
-    );
+    return <TileLoading kindClass="tavrin-tile" title={feed.title} text="Loading..." />;
   }
 
   if (error) {
     return (
-      <TileFrame
-        className="tavrin-tile error"
+      <TileError
+        kindClass="tavrin-tile"
         title={feed.title}
-        refresh={{ onRefresh: refresh, busy: false }}
-      >
-        <p className="error-message" role="status">
-          {error}
-        </p>
-        <StaleNotice fetchedAt={fetchedAt} failure={failure} />
-      </TileFrame>
+        error={error}
+        fetchedAt={fetchedAt}
+        failure={failure}
+        onRefresh={refresh}
+      />
     );
   }
 
