@@ -216,6 +216,25 @@ describe("fetching", () => {
     expect(screen.queryByText("Entry 1")).toBeNull();
   });
 
+  it("fetches while the web view believes it is offline: the host does the fetching", async () => {
+    await showTile([entry(1)]);
+    window.dispatchEvent(new Event("offline"));
+    try {
+      invoke.mockResolvedValue([entry(2)]);
+      fireEvent.click(refreshButton());
+      expect(await screen.findByText("Entry 2")).toBeTruthy();
+    } finally {
+      window.dispatchEvent(new Event("online"));
+    }
+  });
+
+  it("starts no fetch when the window comes back into view or the network returns", async () => {
+    await showTile([entry(1)]);
+    for (const event of ["visibilitychange", "focus", "online"]) window.dispatchEvent(new Event(event));
+    await act(async () => {});
+    expect(invoke).toHaveBeenCalledTimes(1);
+  });
+
   it("drops answers after the tile is gone and stops its timer", async () => {
     vi.useFakeTimers();
     const answer = pending<FeedItem[]>();

@@ -25,8 +25,9 @@ export function createTileDataStore(): QueryClient {
         // buttons; focus and network events start nothing.
         refetchOnWindowFocus: false,
         refetchOnReconnect: false,
-        // Every answer is a new list, so what follows the list (the read
-        // marks' last-seen times) hears of each fetch.
+        // Answers are kept as they come: feed entries carry new ids on every
+        // fetch, so comparing each answer with the last would walk every
+        // record and find nothing to share.
         structuralSharing: false,
       },
     },
