@@ -1,7 +1,17 @@
+import { QueryClientProvider } from "@tanstack/react-query";
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import App from "./components/App";
+import { createTileDataStore } from "./hooks/tileDataStore";
 import "./styles.css";
 
-// Rendered without StrictMode: its doubled effects in development would load
-// the document twice and fetch every tile twice.
-createRoot(document.getElementById("root")!).render(<App />);
+// StrictMode is the root element itself: React 19 runs effects twice (in
+// development) only under a StrictMode given to the root, and every effect
+// here must survive that.
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <QueryClientProvider client={createTileDataStore()}>
+      <App />
+    </QueryClientProvider>
+  </StrictMode>,
+);

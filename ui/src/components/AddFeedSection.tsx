@@ -1,10 +1,7 @@
 import { useState, type FormEvent } from "react";
 import type { Feed } from "../model/appData";
-import {
-  checkFeedAddress,
-  feedFromDiscovered,
-  type DiscoveredFeed,
-} from "../model/feedDiscovery";
+import { useFeedAddressCheck } from "../hooks/useFeedAddressCheck";
+import { feedFromDiscovered, type DiscoveredFeed } from "../model/feedDiscovery";
 import { FEED_PRESETS, feedFromForm } from "../model/feedForm";
 import DiscoveredFeedList from "./DiscoveredFeedList";
 
@@ -17,7 +14,7 @@ export default function AddFeedSection({ onAddFeed }: AddFeedSectionProps) {
   const [url, setUrl] = useState("");
   const [title, setTitle] = useState("");
   const [error, setError] = useState("");
-  const [checking, setChecking] = useState(false);
+  const { checking, check: checkAddress } = useFeedAddressCheck();
   // A page that offers several feeds: the feed being added and its choices.
   const [choice, setChoice] = useState<{ feed: Feed; feeds: DiscoveredFeed[] } | null>(null);
 
@@ -38,9 +35,7 @@ export default function AddFeedSection({ onAddFeed }: AddFeedSectionProps) {
     }
     setError("");
     setChoice(null);
-    setChecking(true);
-    const check = await checkFeedAddress(result.feed);
-    setChecking(false);
+    const check = await checkAddress(result.feed);
     if (check.kind === "feed") add(result.feed);
     else if (check.kind === "none") setError("No feed found at this address");
     else if (check.feeds.length === 1) add(feedFromDiscovered(result.feed, title, check.feeds[0]));

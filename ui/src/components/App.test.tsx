@@ -1,8 +1,9 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { resetReadStateStore } from "../hooks/useReadState";
 import App from "./App";
+import { render } from "../testing/render";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));

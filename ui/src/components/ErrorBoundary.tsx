@@ -2,6 +2,9 @@ import { Component, type CSSProperties, type ErrorInfo, type ReactNode } from "r
 
 export interface ErrorBoundaryProps {
   children: ReactNode;
+  /** Called on "Try Again" before the content is built again, to drop what
+   *  it would otherwise show again (the stored answer it broke on). */
+  onReset?: () => void;
 }
 
 interface ErrorBoundaryState {
@@ -51,6 +54,7 @@ export default class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBo
   }
 
   private tryAgain = () => {
+    this.props.onReset?.();
     this.setState({ hasError: false, error: null });
   };
 

@@ -1,8 +1,9 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed } from "../model/appData";
 import FeedManager from "./FeedManager";
+import { render } from "../testing/render";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));

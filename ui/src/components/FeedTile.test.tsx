@@ -1,9 +1,11 @@
-import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { resetReadStateStore } from "../hooks/useReadState";
 import FeedTile from "./FeedTile";
+import { render } from "../testing/render";
+import { pending } from "../testing/pending";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));
@@ -37,17 +39,6 @@ function entry(n: number, changes: Partial<FeedItem> = {}): FeedItem {
     read: false,
     ...changes,
   };
-}
-
-/** A host answer the test settles by hand. */
-function pending<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
 }
 
 async function showTile(items: FeedItem[], tile = tileWith(), shown = feed) {
@@ -223,6 +214,25 @@ describe("fetching", () => {
     await act(async () => first.resolve([entry(1)]));
     expect(screen.getByText("Entry 2")).toBeTruthy();
     expect(screen.queryByText("Entry 1")).toBeNull();
+  });
+
+  it("fetches while the web view believes it is offline: the host does the fetching", async () => {
+    await showTile([entry(1)]);
+    window.dispatchEvent(new Event("offline"));
+    try {
+      invoke.mockResolvedValue([entry(2)]);
+      fireEvent.click(refreshButton());
+      expect(await screen.findByText("Entry 2")).toBeTruthy();
+    } finally {
+      window.dispatchEvent(new Event("online"));
+    }
+  });
+
+  it("starts no fetch when the window comes back into view or the network returns", async () => {
+    await showTile([entry(1)]);
+    for (const event of ["visibilitychange", "focus", "online"]) window.dispatchEvent(new Event(event));
+    await act(async () => {});
+    expect(invoke).toHaveBeenCalledTimes(1);
   });
 
   it("drops answers after the tile is gone and stops its timer", async () => {

@@ -1,13 +1,14 @@
 import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
-import { invoke } from "../host";
 import type { Feed, Tile, TileStyle } from "../model/appData";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
+import { useOpenLink } from "../hooks/useOpenLink";
 import { useFeedReadState } from "../hooks/useReadState";
-import { FreshnessLine, StaleNotice } from "./Freshness";
+import { FreshnessLine } from "./Freshness";
 import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
+import { TileError, TileLoading } from "./TileStatusViews";
 
 export interface FeedTileProps {
   tile: Tile;
@@ -34,27 +35,22 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   const count = visibleCount(tile);
   const listed = useMemo(() => items.slice(0, count), [items, count]);
   const reads = useFeedReadState(feed.id, listed);
+  const openLink = useOpenLink();
 
   if (loading && items.length === 0) {
-    return (
-      <TileFrame className="tavrin-tile loading" title={feed.title}>
-        <p role="status">Loading...</p>
-      </TileFrame>
-    );
+    return <TileLoading kindClass="tavrin-tile" title={feed.title} text="Loading..." />;
   }
 
   if (error) {
     return (
-      <TileFrame
-        className="tavrin-tile error"
+      <TileError
+        kindClass="tavrin-tile"
         title={feed.title}
-        refresh={{ onRefresh: refresh, busy: false }}
-      >
-        <p className="error-message" role="status">
-          {error}
-        </p>
-        <StaleNotice fetchedAt={fetchedAt} failure={failure} />
-      </TileFrame>
+        error={error}
+        fetchedAt={fetchedAt}
+        failure={failure}
+        onRefresh={refresh}
+      />
     );
   }
 
@@ -78,7 +74,10 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
               item={item}
               mode={mode}
               read={reads.isRead(item)}
-              onOpen={() => reads.markRead(item)}
+              onOpen={() => {
+                reads.markRead(item);
+                openLink(item.link);
+              }}
             />
           ))}
         </ul>
@@ -92,30 +91,20 @@ interface FeedEntryProps {
   mode: string;
   /** The page's own read mark (the host always answers unread). */
   read: boolean;
+  /** Marks the entry read and opens its link. */
   onOpen: () => void;
 }
 
-// Opening is the host's business; a link it refuses or fails to hand over
-// leaves the tile as it is.
-function openEntry(link: string) {
-  invoke("open_url", { url: link }).catch(() => {});
-}
-
 // The entry's text is a link for the keyboard and for screen readers; the
-// whole row still opens on a click. Enter and Space open it as a click does,
-// and opening marks it read.
+// whole row still opens on a click. Enter and Space open it as a click does.
 function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
-  const open = () => {
-    onOpen();
-    openEntry(item.link);
-  };
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
     if (event.key !== "Enter" && event.key !== " ") return;
     event.preventDefault();
-    open();
+    onOpen();
   }
   return (
-    <li className={read || item.read ? "item read" : "item unread"} onClick={open}>
+    <li className={read || item.read ? "item read" : "item unread"} onClick={onOpen}>
       {mode === "image-focus" && item.thumbnail ? (
         <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
       ) : null}

@@ -1,8 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
 import MarketTile from "./MarketTile";
+import { render } from "../testing/render";
+import { pending } from "../testing/pending";
 
 vi.mock("../host", () => ({ invoke: vi.fn() }));
 const { invoke } = await import("../host");
@@ -14,17 +16,6 @@ const quotes: MarketQuote[] = [
   { symbol: "MSFT", price: 1234.5, change: -2, changePercent: 0.4, prevClose: 1236.5 },
   { symbol: "AAPL", price: 190, change: 0, changePercent: null, prevClose: 0 },
 ];
-
-/** A host answer the test settles by hand. */
-function pending<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (reason: unknown) => void;
-  const promise = new Promise<T>((res, rej) => {
-    resolve = res;
-    reject = rej;
-  });
-  return { promise, resolve, reject };
-}
 
 function rowTexts(): string[][] {
   return screen.getAllByRole("row").map((row) =>

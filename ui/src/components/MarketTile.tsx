@@ -1,8 +1,9 @@
 import { useMarketQuotes } from "../hooks/useMarketQuotes";
 import type { Watch } from "../model/appData";
 import { quoteCells, type MarketQuote } from "../model/quotes";
-import { FreshnessLine, StaleNotice } from "./Freshness";
+import { FreshnessLine } from "./Freshness";
 import TileFrame from "./TileFrame";
+import { TileError, TileLoading } from "./TileStatusViews";
 
 export interface MarketTileProps {
   watch: Watch;
@@ -13,26 +14,20 @@ export default function MarketTile({ watch }: MarketTileProps) {
   const { quotes, loading, error, refresh, fetchedAt } = useMarketQuotes(watch);
 
   if (loading && quotes.length === 0) {
-    return (
-      <TileFrame className="market-quotes-tile loading" title={watch.name}>
-        <p role="status">Loading market data...</p>
-      </TileFrame>
-    );
+    return <TileLoading kindClass="market-quotes-tile" title={watch.name} text="Loading market data..." />;
   }
 
   if (error) {
+    // The error text is already the host's own: no details to add.
     return (
-      <TileFrame
-        className="market-quotes-tile error"
+      <TileError
+        kindClass="market-quotes-tile"
         title={watch.name}
-        refresh={{ onRefresh: refresh, busy: false }}
-      >
-        <p className="error-message" role="status">
-          {error}
-        </p>
-        {/* The error text is already the host's own: no details to add. */}
-        <StaleNotice fetchedAt={fetchedAt} failure="" />
-      </TileFrame>
+        error={error}
+        fetchedAt={fetchedAt}
+        failure=""
+        onRefresh={refresh}
+      />
     );
   }
 

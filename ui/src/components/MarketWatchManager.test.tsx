@@ -1,7 +1,8 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Watch } from "../model/appData";
 import MarketWatchManager from "./MarketWatchManager";
+import { render } from "../testing/render";
 
 const now = 1_700_000_000_000;
 

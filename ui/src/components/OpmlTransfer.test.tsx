@@ -1,9 +1,10 @@
-import { cleanup, render, screen } from "@testing-library/react";
+import { cleanup, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed } from "../model/appData";
 import { readOpml } from "../model/opml";
 import OpmlTransfer from "./OpmlTransfer";
+import { render } from "../testing/render";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));

@@ -1,7 +1,8 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { themeProperties, themes } from "../model/themes";
 import ThemeSettings from "./ThemeSettings";
+import { render } from "../testing/render";
 
 const root = document.documentElement;
 const midnight = themes.find((theme) => theme.name === "Midnight & Gold")!;

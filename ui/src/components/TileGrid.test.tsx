@@ -1,7 +1,10 @@
-import { act, cleanup, fireEvent, render } from "@testing-library/react";
+import { cleanup, fireEvent, screen } from "@testing-library/react";
+import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import TileGrid from "./TileGrid";
+import { render } from "../testing/render";
+import { settle } from "../testing/settle";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../host", () => ({ invoke }));
@@ -161,9 +164,11 @@ describe("keyboard", () => {
     expect(layoutsOf(onUpdateTiles, 0)[1]).toEqual(["tile-b", { x: 0, y: 2, w: 2, h: 1 }]);
   });
 
-  it("leaves keys alone on the refresh button, and everywhere in a narrow window", () => {
+  it("leaves keys alone on the refresh button, and everywhere in a narrow window", async () => {
     invoke.mockResolvedValue([]);
     const { onUpdateTiles } = showGrid();
+    const [refresh] = await screen.findAllByRole("button", { name: "Refresh" });
+    fireEvent.keyDown(refresh, { key: "ArrowRight" });
     fireEvent.keyDown(document.querySelector(".tile-content")!, { key: "ArrowRight" });
     expect(onUpdateTiles).not.toHaveBeenCalled();
     cleanup();
@@ -172,20 +177,42 @@ describe("keyboard", () => {
     const narrow = showGrid();
     fireEvent.keyDown(header("Feed a"), { key: "ArrowRight" });
     expect(narrow.onUpdateTiles).not.toHaveBeenCalled();
+    await settle();
   });
 });
 
 describe("re-creation", () => {
-  it("rebuilds every tile when the tile count changes, not when positions do", () => {
+  const renderWith = (rerender: (ui: ReactElement) => void, list: Tile[]) =>
+    rerender(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />);
+
+  it("rebuilds every tile when the tile count changes, not when positions do", async () => {
+    invoke.mockResolvedValue([]);
     const { rerender } = showGrid();
-    const renderWith = (list: Tile[]) =>
-      rerender(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />);
+    await settle();
     expect(fetchesOf("a")).toHaveLength(1);
 
-    act(() => renderWith([tile("tile-a", "a", 4, 0), tiles[1], tiles[2]]));
+    renderWith(rerender, [tile("tile-a", "a", 4, 0), tiles[1], tiles[2]]);
+    await settle();
     expect(fetchesOf("a")).toHaveLength(1);
 
-    act(() => renderWith([...tiles, tile("tile-new", "b", 0, 0)]));
+    renderWith(rerender, [...tiles, tile("tile-new", "b", 0, 0)]);
+    await settle();
+    expect(fetchesOf("a")).toHaveLength(2);
+  });
+
+  it("shows a rebuilt tile's stored entries at once, and joins a fetch still awaited", async () => {
+    invoke.mockImplementation((_, { feedId }) =>
+      Promise.resolve([{ id: "1", feedId, title: `Kept ${feedId}`, link: "", pubDate: "", pubDateRaw: null }]),
+    );
+    const { rerender } = showGrid();
+    await screen.findByText("Kept a");
+
+    invoke.mockReturnValue(new Promise(() => {}));
+    renderWith(rerender, [...tiles, tile("tile-new", "a", 0, 4)]);
+    expect(screen.getAllByText("Kept a")).toHaveLength(2);
+    expect(fetchesOf("a")).toHaveLength(2);
+
+    renderWith(rerender, tiles);
     expect(fetchesOf("a")).toHaveLength(2);
   });
 });

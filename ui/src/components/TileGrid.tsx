@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useRef, type KeyboardEvent, type ReactElement } from "react";
+import { useCallback, useMemo, type KeyboardEvent, type ReactElement } from "react";
 import {
   Responsive,
   useContainerWidth,
@@ -7,6 +7,7 @@ import {
   type ResizeHandleAxis,
 } from "react-grid-layout";
 import { transformStrategy } from "react-grid-layout/core";
+import type { QueryKey } from "@tanstack/react-query";
 import type { Feed, Tile, Watch } from "../model/appData";
 import {
   BREAKPOINTS,
@@ -18,7 +19,10 @@ import {
   writeBackLayout,
 } from "../model/layouts";
 import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
+import { feedItemsKey } from "../hooks/useFeedItems";
+import { marketQuotesKey } from "../hooks/useMarketQuotes";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
+import { useForgetTileData } from "../hooks/useTileData";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
 import MarketTile from "./MarketTile";
@@ -33,39 +37,29 @@ export interface TileGridProps {
 const SPACING = [MARGIN, MARGIN] as const;
 const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 
-/** What a tile shows, or nothing when its feed or watch no longer exists. */
-function tileContent(tile: Tile, feeds: Map<string, Feed>, watches: Map<string, Watch>) {
-  if (tile.type === "market") {
-    const watch = watches.get(tile.watchId ?? "");
-    return watch ? <MarketTile watch={watch} /> : null;
-  }
-  const feed = feeds.get(tile.feedId ?? "");
-  return feed ? <FeedTile tile={tile} feed={feed} /> : null;
+/** A tile that has something to show: its content, and where the store
+ *  keeps that content's data. */
+interface ShownTile {
+  tile: Tile;
+  content: ReactElement;
+  dataKey: QueryKey;
 }
 
-type CellKeyHandler = (tileId: string, event: KeyboardEvent<HTMLDivElement>) => void;
-
-/** One cell per tile that has something to show, in tile list order. */
-function cellsFor(
-  tiles: Tile[],
-  feeds: Feed[],
-  watches: Watch[],
-  onCellKey: CellKeyHandler,
-): ReactElement[] {
+/** The tiles whose feed or watch still exists, in tile list order. */
+function shownTiles(tiles: Tile[], feeds: Feed[], watches: Watch[]): ShownTile[] {
   const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
   const watchById = new Map(watches.map((watch) => [watch.id, watch]));
-  const cells: ReactElement[] = [];
+  const shown: ShownTile[] = [];
   for (const tile of tiles) {
-    const content = tileContent(tile, feedById, watchById);
-    if (content) {
-      cells.push(
-        <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
-          <ErrorBoundary>{content}</ErrorBoundary>
-        </div>,
-      );
+    if (tile.type === "market") {
+      const watch = watchById.get(tile.watchId ?? "");
+      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKey: marketQuotesKey(watch) });
+    } else {
+      const feed = feedById.get(tile.feedId ?? "");
+      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKey: feedItemsKey(feed) });
     }
   }
-  return cells;
+  return shown;
 }
 
 function sameBoxes(before: Layout, after: Layout): boolean {
@@ -103,29 +97,43 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
     [tiles, onUpdateTiles],
   );
 
+  const shown = useMemo(() => shownTiles(tiles, feeds, watches), [tiles, feeds, watches]);
+
   // Arrow keys on a focused header move the tile, Shift+arrows resize it, by
   // one cell, starting from the layout the grid shows; where a drag is
   // possible the result is written back as a drag's is. A key that changes
-  // nothing (a tile at a limit) writes nothing. The cells reach the newest
-  // handler through a ref, so they are not rebuilt for it.
-  const keyHandler = useRef<CellKeyHandler>(() => {});
-  const cells = useMemo(
-    () => cellsFor(tiles, feeds, watches, (tileId, event) => keyHandler.current(tileId, event)),
-    [tiles, feeds, watches],
+  // nothing (a tile at a limit) writes nothing.
+  const onCellKey = useCallback(
+    (tileId: string, event: KeyboardEvent<HTMLDivElement>) => {
+      const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
+      if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
+      event.preventDefault();
+      const columns = COLUMNS[breakpoint];
+      const shownIds = new Set(shown.map(({ tile }) => tile.id));
+      const current = shownLayout(
+        layouts[breakpoint].filter((entry) => shownIds.has(entry.i)),
+        columns,
+      );
+      const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
+      if (next && !sameBoxes(current, next)) writeBack(next);
+    },
+    [narrow, breakpoint, shown, layouts, writeBack],
   );
-  keyHandler.current = (tileId, event) => {
-    const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
-    if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
-    event.preventDefault();
-    const columns = COLUMNS[breakpoint];
-    const shown = new Set(cells.map((cell) => String(cell.key)));
-    const current = shownLayout(
-      layouts[breakpoint].filter((entry) => shown.has(entry.i)),
-      columns,
-    );
-    const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
-    if (next && !sameBoxes(current, next)) writeBack(next);
-  };
+
+  // Built again only when what they show or how they answer keys changes, so
+  // the tiles are not rendered again with every render of the grid. A tile's
+  // "Try Again" starts it from a fresh fetch, not from the stored answer it
+  // broke on.
+  const forgetTileData = useForgetTileData();
+  const cells = useMemo(
+    () =>
+      shown.map(({ tile, content, dataKey }) => (
+        <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
+          <ErrorBoundary onReset={() => forgetTileData(dataKey)}>{content}</ErrorBoundary>
+        </div>
+      )),
+    [shown, onCellKey, forgetTileData],
+  );
 
   return (
     <div className="tile-grid" ref={containerRef}>

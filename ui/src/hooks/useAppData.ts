@@ -5,19 +5,14 @@ import {
   newFeedTile,
   newFeedTiles,
   newMarketTile,
-  parseAppData,
   serialiseAppData,
   type AppData,
   type Feed,
   type Tile,
   type Watch,
 } from "../model/appData";
-import {
-  isUnreadableStoredText,
-  keepFailedNotice,
-  keptNotice,
-  saveFailedNotice,
-} from "../model/notices";
+import { saveFailedNotice } from "../model/notices";
+import { loadStoredDocument, type StoredDocument } from "./storedDocument";
 
 /** What the user is told about loading and saving; null when nothing. */
 export interface AppDataNotices {
@@ -51,7 +46,7 @@ function appendTo(stored: AppData, early: AppData): AppData {
 
 /** Whether saves may go to the host: not before loading ends, and never when
  *  an unreadable stored document could not be kept. */
-type SaveGate = "waiting" | "open" | "shut";
+type SaveGate = "waiting" | StoredDocument["saves"];
 
 /**
  * The application data document: loaded once from the host, then saved whole
@@ -72,42 +67,18 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
   const lastSaved = useRef<AppData>(EMPTY_APP_DATA);
   const newestSave = useRef(0);
 
+  // The document is loaded once, however often this effect runs (StrictMode
+  // runs it twice): the load is kept in a ref, and each run only says
+  // whether it still wants the outcome.
+  const load = useRef<Promise<StoredDocument> | null>(null);
   useEffect(() => {
     let current = true;
-
-    async function keepUnreadable(): Promise<SaveGate> {
-      try {
-        const keptAs = await invoke<string | null>("keep_unreadable_app_data");
-        if (current) setLoadNotice(keptNotice(keptAs));
-        return "open";
-      } catch (error) {
-        console.error("Failed to keep data:", error);
-        if (current) setLoadNotice(keepFailedNotice(error));
-        return "shut";
-      }
-    }
-
-    async function load(): Promise<SaveGate> {
-      let text: string;
-      try {
-        text = await invoke<string>("load_app_data");
-      } catch (error) {
-        console.error("Failed to load data:", error);
-        return isUnreadableStoredText(error) ? keepUnreadable() : "open";
-      }
-      let stored: AppData;
-      try {
-        stored = parseAppData(text);
-      } catch (error) {
-        console.error("Failed to load data:", error);
-        return keepUnreadable();
-      }
-      if (current) setData((early) => appendTo(stored, early));
-      return "open";
-    }
-
-    void load().then((next) => {
-      if (current) setGate(next);
+    load.current ??= loadStoredDocument();
+    void load.current.then(({ stored, saves, notice }) => {
+      if (!current) return;
+      if (stored) setData((early) => appendTo(stored, early));
+      if (notice) setLoadNotice(notice);
+      setGate(saves);
     });
     return () => {
       current = false;

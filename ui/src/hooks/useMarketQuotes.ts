@@ -1,10 +1,12 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import type { QueryKey } from "@tanstack/react-query";
+import { useState } from "react";
 import { invoke } from "../host";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
 import { refreshPeriodMs } from "../model/refresh";
-import { failureText, initialTileFetchStatus, type TileFetchStatus } from "../model/tileFetch";
+import type { TileFetchStatus } from "../model/tileFetch";
 import { WATCH_REFRESH_MINUTES, hasSymbols } from "../model/watchForm";
+import { useTileData } from "./useTileData";
 
 /** `error` is also set for a watch without symbols. */
 export interface MarketQuotesState extends TileFetchStatus {
@@ -19,67 +21,34 @@ function fetchErrorText(failure: unknown): string {
   return text || "Failed to fetch market data";
 }
 
+const NO_SYMBOLS_TEXT = "No symbols configured";
+
+/** Where the store keeps a watch's quotes. */
+export function marketQuotesKey(watch: Watch): QueryKey {
+  return ["fetch_market_quotes", watch.id, watch.symbols ?? []];
+}
+
 /**
- * The quotes of one watch, the market twin of `useFeedItems`: fetched at
- * once, on a timer from the watch's refresh interval and on `refresh()`. Only
- * the newest request's answer is used and every answer is dropped after
- * unmounting. Two differences follow from what a watch is: it cannot be
- * edited, so a fetch reads the watch as it stands at that moment and a new
- * record starts no fetch by itself; and a watch without symbols never calls
- * the host (a refresh then says "No symbols configured", and no timer runs).
+ * The quotes of one watch, refreshed on the watch's interval (`useTileData`).
+ * A watch without symbols never calls the host: no fetch when created, no
+ * timer, and a refresh only says "No symbols configured".
  */
 export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: () => void } {
-  const [state, setState] = useState<MarketQuotesState>({ quotes: [], ...initialTileFetchStatus });
-  const newestRequest = useRef(0);
-  const latest = useRef(watch);
-  latest.current = watch;
-
-  const refresh = useCallback(() => {
-    const current = latest.current;
-    const request = ++newestRequest.current;
-    if (!hasSymbols(current)) {
-      setState((previous) => ({ ...previous, loading: false, error: "No symbols configured" }));
-      return;
-    }
-    setState((previous) => ({ ...previous, loading: true, error: "" }));
-    invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: current.symbols }).then(
-      (quotes) => {
-        if (request !== newestRequest.current) return;
-        setState({
-          quotes: Array.isArray(quotes) ? quotes : [],
-          loading: false,
-          error: "",
-          fetchedAt: Date.now(),
-          failure: "",
-        });
-      },
-      (failure: unknown) => {
-        if (request !== newestRequest.current) return;
-        console.error("Error fetching market data:", failure);
-        setState((previous) => ({
-          ...previous,
-          loading: false,
-          error: fetchErrorText(failure),
-          failure: failureText(failure),
-        }));
-      },
-    );
-  }, []);
-
-  useEffect(() => {
-    if (hasSymbols(latest.current)) refresh();
-    else setState((previous) => ({ ...previous, loading: false }));
-    return () => {
-      newestRequest.current++;
-    };
-  }, [refresh]);
-
-  const period = refreshPeriodMs(watch.refreshInterval, WATCH_REFRESH_MINUTES);
-  useEffect(() => {
-    if (!hasSymbols(latest.current)) return;
-    const timer = window.setInterval(refresh, period);
-    return () => window.clearInterval(timer);
-  }, [refresh, period]);
-
-  return { ...state, refresh };
+  const ready = hasSymbols(watch);
+  const { records, refresh, ...status } = useTileData<MarketQuote>({
+    key: marketQuotesKey(watch),
+    fetch: () => invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: watch.symbols }),
+    periodMs: refreshPeriodMs(watch.refreshInterval, WATCH_REFRESH_MINUTES),
+    errorText: fetchErrorText,
+    logLabel: "Error fetching market data:",
+    enabled: ready,
+  });
+  const [askedWithoutSymbols, setAskedWithoutSymbols] = useState(false);
+  if (ready) return { quotes: records, ...status, refresh };
+  return {
+    quotes: records,
+    ...status,
+    error: askedWithoutSymbols ? NO_SYMBOLS_TEXT : "",
+    refresh: () => setAskedWithoutSymbols(true),
+  };
 }

@@ -11,18 +11,12 @@ function applyTheme(theme: Theme, root: HTMLElement): void {
   localStorage.setItem(themeStorageKey, JSON.stringify(theme));
 }
 
-/**
- * Applies the theme remembered in local storage and returns it, or null when
- * nothing is stored. A stored value that cannot be read or applied is logged
- * and also gives null; the colours in force stay as they were.
- */
-function restoreSavedTheme(root: HTMLElement): Theme | null {
+/** The theme remembered in local storage, or null when nothing is stored. A
+ *  stored value that cannot be read is logged and also gives null. */
+function readSavedTheme(): Theme | null {
   try {
     const stored = localStorage.getItem(themeStorageKey);
-    if (stored === null) return null;
-    const theme = readStoredTheme(stored);
-    applyTheme(theme, root);
-    return theme;
+    return stored === null ? null : readStoredTheme(stored);
   } catch (error) {
     console.error("Failed to load saved theme:", error);
     return null;
@@ -39,17 +33,18 @@ export interface ThemeChoice {
  * The one owner of the page's theme: reads the remembered choice, puts a
  * theme in force on the document's root element and remembers it. The
  * remembered choice is restored when the component using this is created,
- * and only then (the page starts in the style sheet's colours).
+ * and only then (the page starts in the style sheet's colours); without one,
+ * the colours in force stay as they were.
  */
 export function useTheme(root: HTMLElement = document.documentElement): ThemeChoice {
-  const [selected, setSelected] = useState<Theme>(themes[0]);
+  const [saved] = useState(readSavedTheme);
+  const [selected, setSelected] = useState<Theme>(saved ?? themes[0]);
 
   // A layout effect runs before the first paint, so the chosen card and the
   // restored colours appear together.
   useLayoutEffect(() => {
-    const saved = restoreSavedTheme(root);
-    if (saved) setSelected(saved);
-  }, [root]);
+    if (saved) applyTheme(saved, root);
+  }, [saved, root]);
 
   const pick = useCallback(
     (theme: Theme) => {

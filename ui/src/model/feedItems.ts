@@ -1,6 +1,9 @@
 // What a feed tile shows for one entry, worked out without React: the record
 // the host answers, the date line and the description excerpt.
 
+import type { FEED_ITEM_KEYS } from "./hostContract";
+import type { Holds, Same } from "./typeChecks";
+
 /** One entry as answered by fetch_rss_feed. Texts are the feed's own,
  *  markup included; the page shows them as plain text. */
 export interface FeedItem {
@@ -18,6 +21,9 @@ export interface FeedItem {
   thumbnail: string | null;
   read: boolean;
 }
+
+/** Compiles only while FeedItem has exactly the keys the host writes. */
+export type FeedItemMatchesHost = Holds<Same<keyof FeedItem, (typeof FEED_ITEM_KEYS)[number]>>;
 
 const EXCERPT_LENGTH = 150;
 

@@ -110,7 +110,7 @@ function firstEndingAfter(ranges: Occupied, row: number): number {
 
 // Adds rows [start, end), merging with ranges it touches or overlaps.
 function occupy(ranges: Occupied, start: number, end: number): void {
-  let first = firstEndingAfter(ranges, start - 1);
+  const first = firstEndingAfter(ranges, start - 1);
   let last = first;
   while (last < ranges.length && ranges[last].start <= end) {
     start = Math.min(start, ranges[last].start);

@@ -2,17 +2,13 @@
 // save fails: the texts, and which load failures mean the stored text itself
 // is unusable (so it must be kept before anything may replace it).
 
-/** The text of a failed host call: the host's error string as it comes, or
- *  the message of an Error when the bridge itself failed. */
-export function failureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  return typeof failure === "string" ? failure : String(failure);
-}
+import { failureText } from "./failureText";
+import { UNREADABLE_DATA_ERROR_PREFIX } from "./hostContract";
 
 /** Whether `load_app_data` failed because of what the file holds (or its
  *  reading), as opposed to not finding the data folder at all. */
 export function isUnreadableStoredText(failure: unknown): boolean {
-  return typeof failure === "string" && failure.startsWith("Failed to read data: ");
+  return typeof failure === "string" && failure.startsWith(UNREADABLE_DATA_ERROR_PREFIX);
 }
 
 /** After the unusable file was kept as `keptAs` (null: there was no file left

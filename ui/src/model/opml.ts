@@ -85,6 +85,7 @@ export function readOpml(text: string): OpmlEntry[] | null {
 }
 
 // Characters XML 1.0 cannot carry at all; a hand-edited title may hold them.
+// eslint-disable-next-line no-control-regex -- matching control characters is the point
 const NOT_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
 
 function xmlSafe(value: unknown): string {

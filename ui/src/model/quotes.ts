@@ -1,6 +1,9 @@
 // What a market tile shows for one quote row, worked out without React so the
 // number formatting and the direction rule can be tested on plain values.
 
+import type { MARKET_QUOTE_KEYS } from "./hostContract";
+import type { Holds, RequiredKeys, Same } from "./typeChecks";
+
 /** One row answered by fetch_market_quotes. `changePercent` is null when the
  *  previous close was 0, so no percentage exists. */
 export interface MarketQuote {
@@ -10,6 +13,12 @@ export interface MarketQuote {
   changePercent: number | null;
   prevClose: number;
 }
+
+/** Compiles only while the keys every MarketQuote carries are exactly the
+ *  host's first five; keys added after them must be optional. */
+export type MarketQuoteMatchesHost = Holds<
+  Same<RequiredKeys<MarketQuote>, (typeof MARKET_QUOTE_KEYS)[number]>
+>;
 
 export type Direction = "positive" | "negative";
 

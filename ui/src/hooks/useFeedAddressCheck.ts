@@ -1,0 +1,43 @@
+import { useCallback, useState } from "react";
+import { invoke } from "../host";
+import type { Feed } from "../model/appData";
+import { answeredWithoutFeed, discoveryResult, type AddressCheck } from "../model/feedDiscovery";
+
+const IS_A_FEED: AddressCheck = { kind: "feed" };
+
+async function checkFeedAddress(feed: Feed): Promise<AddressCheck> {
+  try {
+    await invoke("fetch_rss_feed", { url: feed.url, feedId: feed.id });
+    return IS_A_FEED;
+  } catch (failure) {
+    if (!answeredWithoutFeed(failure)) return IS_A_FEED;
+  }
+  try {
+    return discoveryResult(await invoke<unknown>("discover_feeds", { url: feed.url }));
+  } catch (failure) {
+    console.error("Error discovering feeds:", failure);
+    return { kind: "none" };
+  }
+}
+
+export interface FeedAddressCheck {
+  /** True while an address is being tried. */
+  checking: boolean;
+  /** Tries the address as a feed first, and searches the page for the feeds
+   *  it advertises only when it answered with something else. */
+  check: (feed: Feed) => Promise<AddressCheck>;
+}
+
+/** The feed dialog's check of a typed address before it is added. */
+export function useFeedAddressCheck(): FeedAddressCheck {
+  const [checking, setChecking] = useState(false);
+  const check = useCallback(async (feed: Feed) => {
+    setChecking(true);
+    try {
+      return await checkFeedAddress(feed);
+    } finally {
+      setChecking(false);
+    }
+  }, []);
+  return { checking, check };
+}
