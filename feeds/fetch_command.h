@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "host/reply.h"
+#include "common/reply.h"
 
 namespace tavrin::feeds {
 
@@ -17,8 +17,8 @@ struct FetchFeedOptions {
 // The fetch_rss_feed command: downloads `url`, reads it as RSS or else Atom and
 // answers a JSON array of FeedItem records (each carrying `feed_id`), or one of
 // the command's error strings. Never waits on the network; `reply` follows
-// the rule in host/reply.h.
-void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
+// the rule in common/reply.h.
+void fetch_rss_feed(std::string url, std::string feed_id, common::Reply reply,
                     const FetchFeedOptions& options = {});
 
 }  // namespace tavrin::feeds

@@ -31,7 +31,7 @@ void write_stderr_line(std::string line) {
 class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
  public:
   QuoteCall(QuoteServiceClient client, std::vector<std::string> symbols,
-            std::chrono::milliseconds deadline, Reply reply)
+            std::chrono::milliseconds deadline, common::Reply reply)
       : client_(std::move(client)),
         symbols_(std::move(symbols)),
         deadline_(deadline),
@@ -70,14 +70,14 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
   const QuoteServiceClient client_;
   std::vector<std::string> symbols_;
   const std::chrono::milliseconds deadline_;
-  const Reply reply_;
+  const common::Reply reply_;
   std::size_t next_ = 0;  // the symbol in flight, or the count when done
   std::vector<MarketQuote> rows_;
 };
 
 }  // namespace
 
-void fetch_market_quotes(std::vector<std::string> symbols, Reply reply,
+void fetch_market_quotes(std::vector<std::string> symbols, common::Reply reply,
                          const FetchQuotesOptions& options) {
   auto client = QuoteServiceClient::create(options.base_url, options.ca_pem);
   if (!client) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/reply.h"
+#include "common/reply.h"
 
 namespace tavrin::market {
 
@@ -20,8 +20,8 @@ struct FetchQuotesOptions {
 // The fetch_market_quotes command: one MarketQuote row per symbol that has a
 // bar, symbols strictly one after another. Answers a JSON array, or the
 // connector error string. Never waits on the network; `reply` follows the
-// rule in host/reply.h.
-void fetch_market_quotes(std::vector<std::string> symbols, Reply reply,
+// rule in common/reply.h.
+void fetch_market_quotes(std::vector<std::string> symbols, common::Reply reply,
                          const FetchQuotesOptions& options = {});
 
 }  // namespace tavrin::market

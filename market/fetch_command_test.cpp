@@ -16,6 +16,8 @@
 namespace tavrin::market {
 namespace {
 
+using common::CommandResult;
+
 using testing::apply_edit;
 using testing::FakeChartService;
 using testing::valid_chart;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 #include "net/encoding_labels.h"
 #include "net/text_decoders.h"
 
@@ -29,7 +29,7 @@ class MediaTypeReader {
   }
   std::optional<std::string_view> token() {
     const size_t start = position_;
-    while (!at_end() && is_token_char(text_[position_])) ++position_;
+    while (!at_end() && common::is_token_char(text_[position_])) ++position_;
     if (position_ == start) return std::nullopt;
     return text_.substr(start, position_ - start);
   }
@@ -78,7 +78,7 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
       value = std::string(*token);
     }
     if (!value) return std::nullopt;
-    if (!charset && ascii_iequals(*name, "charset")) charset = std::move(value);
+    if (!charset && common::ascii_iequals(*name, "charset")) charset = std::move(value);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 #include "net/desktop_proxy.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
@@ -121,7 +121,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* ea
   // An Authorization among the client's headers follows the same rules as
   // credentials taken from the address.
   for (const auto& [name, value] : client_->options().headers) {
-    if (!authorization_ && ascii_iequals(name, "Authorization")) authorization_ = value;
+    if (!authorization_ && common::ascii_iequals(name, "Authorization")) authorization_ = value;
   }
 }
 
@@ -175,8 +175,8 @@ std::optional<HttpError> HttpTransfer::prepare_hop() {
   bool has_accept = false;
   bool complete = true;
   for (const auto& [name, value] : client_->options().headers) {
-    if (ascii_iequals(name, "Authorization")) continue;  // sent below while it may go along
-    has_accept = has_accept || ascii_iequals(name, "Accept");
+    if (common::ascii_iequals(name, "Authorization")) continue;  // sent below while it may go along
+    has_accept = has_accept || common::ascii_iequals(name, "Accept");
     complete = complete && append(headers_, header_line(name, value));
   }
   if (authorization_) {
@@ -233,9 +233,10 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
   if (colon == std::string_view::npos) return line.size();
   const std::string_view name = trim(line.substr(0, colon));
   const std::string_view value = trim(line.substr(colon + 1));
-  if (!location_ && ascii_iequals(name, "Location")) location_ = std::string(value);
-  if (!content_type_ && ascii_iequals(name, "Content-Type")) content_type_ = std::string(value);
-  if (ascii_iequals(name, "Link")) links_.emplace_back(value);
+  if (!location_ && common::ascii_iequals(name, "Location")) location_ = std::string(value);
+  if (!content_type_ && common::ascii_iequals(name, "Content-Type"))
+    content_type_ = std::string(value);
+  if (common::ascii_iequals(name, "Link")) links_.emplace_back(value);
   return line.size();
 }
 

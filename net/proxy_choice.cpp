@@ -1,6 +1,6 @@
 #include "net/proxy_choice.h"
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 
 namespace tavrin::net {
 namespace {
@@ -32,9 +32,9 @@ bool exempted(std::string_view list, std::string_view host) {
     if (entry == "*") return true;
     if (entry.starts_with('.')) entry.remove_prefix(1);
     if (entry.empty()) continue;
-    if (ascii_iequals(host, entry)) return true;
+    if (common::ascii_iequals(host, entry)) return true;
     if (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
-        ascii_iequals(host.substr(host.size() - entry.size()), entry)) {
+        common::ascii_iequals(host.substr(host.size() - entry.size()), entry)) {
       return true;
     }
   }
@@ -57,7 +57,7 @@ ProxySource proxy_source(const Url& url, const EnvironmentReader& environment) {
 std::optional<std::string> curl_proxy(std::string_view gio_proxy) {
   const size_t separator = gio_proxy.find("://");
   if (separator == std::string_view::npos) return std::nullopt;
-  const std::string scheme = ascii_lowercase(gio_proxy.substr(0, separator));
+  const std::string scheme = common::ascii_lowercase(gio_proxy.substr(0, separator));
   const std::string_view rest = gio_proxy.substr(separator + 3);
   if (scheme == "direct") return std::string();
   if (rest.empty()) return std::nullopt;
