@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/log_sink.h"
 #include "common/reply.h"
+#include "common/stderr_log_sink.h"
 
 namespace tavrin::market {
 
@@ -15,6 +17,9 @@ struct FetchQuotesOptions {
   std::string base_url = "https://query1.finance.yahoo.com/v8/finance/chart";
   std::chrono::milliseconds per_symbol_deadline{std::chrono::seconds(10)};
   std::optional<std::string> ca_pem;  // test root authority instead of the built-in roots
+  // Where the one line per symbol that could not be fetched goes; never null,
+  // and it must outlive every call made with these options.
+  const common::LogSink* log = &common::stderr_log();
 };
 
 // The fetch_market_quotes command: one MarketQuote row per symbol that has a

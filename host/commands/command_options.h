@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/log_sink.h"
 #include "feeds/fetch_command.h"
 #include "market/fetch_command.h"
 
@@ -17,8 +18,10 @@ struct CommandOptions {
 // The options the environment may change, looked up through `lookup`
 // (std::getenv in the app). Only TAVRIN_QUOTE_SERVICE_URL, when set and not
 // empty: the quote service's address, so that end-to-end runs can point the
-// real binary at a stand-in service. Everything else keeps its default.
+// real binary at a stand-in service. Commands that write diagnostics write
+// them to `log`, which must outlive every command call. Everything else keeps
+// its default.
 CommandOptions command_options_from_environment(
-    const std::function<const char*(const char*)>& lookup);
+    const std::function<const char*(const char*)>& lookup, const common::LogSink& log);
 
 }  // namespace tavrin::host

@@ -1,8 +1,6 @@
 #include "host/commands/file_commands.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -20,13 +18,7 @@ std::string dialog_error(const std::string& error) {
 }
 
 common::CommandResult read_chosen_file(const Platform& platform, const fs::path& path) {
-  // Checked before reading so that a huge file is never loaded whole; a path
-  // whose size cannot be read is left to the read, which says why.
-  std::error_code size_error;
-  if (const auto size = fs::file_size(path, size_error); !size_error && size > kMaxImportBytes) {
-    return std::unexpected("Failed to read file: " + std::generic_category().message(EFBIG));
-  }
-  auto bytes = platform.read_file(path);
+  auto bytes = platform.read_file(path, kMaxImportBytes);
   if (!bytes) return std::unexpected("Failed to read file: " + bytes.error());
   return nlohmann::json(base64_encode(*bytes)).dump();
 }

@@ -68,13 +68,14 @@ class MemoryPlatform final : public Platform {
     std::lock_guard lock(mutex_);
     return files_.contains(path) || is_folder(path);
   }
-  std::expected<std::string, std::string> read_file(
-      const std::filesystem::path& path) const override {
+  std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                    std::size_t max_bytes) const override {
     std::lock_guard lock(mutex_);
     if (read_error) return std::unexpected(*read_error);
     if (is_folder(path)) return std::unexpected(std::string("Is a directory"));
     const auto found = files_.find(path);
     if (found == files_.end()) return std::unexpected(std::string("No such file or directory"));
+    if (found->second.size() > max_bytes) return std::unexpected(std::string("File too large"));
     return found->second;
   }
   std::expected<void, std::string> create_folders(
@@ -104,6 +105,7 @@ class MemoryPlatform final : public Platform {
     return true;
   }
   std::tm local_time() const override { return now; }
+  bool can_render_with_gpu() const override { return false; }
 
  private:
   // 2027-01-02 03:04:05.

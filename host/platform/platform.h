@@ -3,14 +3,16 @@
 #include <ctime>
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tavrin::host {
 
-// The operating-system services the host commands reach through the
-// application handle. One implementation per OS (platform_linux.cpp,
+// Every operating-system service the host uses besides the window toolkit
+// and the network: the commands, the store and the shell reach the OS only
+// through it. One implementation per OS (platform_linux.cpp,
 // platform_win.cpp); tests substitute their own (test_platform.h on disk,
 // memory_platform.h in memory). Every member is safe from any thread and may
 // block; errors are the OS's own description of the failure, without context
@@ -41,9 +43,12 @@ class Platform {
   // its way, does not exist or cannot be reached (including a loop of links).
   virtual bool file_exists(const std::filesystem::path& path) const = 0;
 
-  // The file's bytes, unchanged (following a symbolic link).
-  virtual std::expected<std::string, std::string> read_file(
-      const std::filesystem::path& path) const = 0;
+  // The file's bytes, unchanged (following a symbolic link). A file longer
+  // than `max_bytes` is refused with the OS's "file too large" text (EFBIG,
+  // ERROR_FILE_TOO_LARGE) without reading it into memory; the limit holds
+  // for the bytes actually read, so a file growing meanwhile is caught too.
+  virtual std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                            std::size_t max_bytes) const = 0;
 
   // Creates the folder and any missing parents; an existing folder is fine.
   virtual std::expected<void, std::string> create_folders(
@@ -66,7 +71,17 @@ class Platform {
 
   // The wall-clock time now, in the user's time zone.
   virtual std::tm local_time() const = 0;
+
+  // ---- Display ----
+
+  // False when the web view can only draw in software (on Linux: no GPU
+  // render node this process may open, as under Xvfb, in most virtual
+  // machines and containers), so the shell turns accelerated compositing off.
+  virtual bool can_render_with_gpu() const = 0;
 };
+
+// read_file's limit for a file read whole whatever its size.
+inline constexpr std::size_t kNoSizeLimit = std::numeric_limits<std::size_t>::max();
 
 // The platform of the OS this binary was built for.
 std::unique_ptr<Platform> make_native_platform();

@@ -71,8 +71,9 @@ class LinuxPlatform final : public Platform {
   }
 
   bool file_exists(const fs::path& path) const override { return posix::file_exists(path); }
-  std::expected<std::string, std::string> read_file(const fs::path& path) const override {
-    return posix::read_file(path);
+  std::expected<std::string, std::string> read_file(const fs::path& path,
+                                                    std::size_t max_bytes) const override {
+    return posix::read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(const fs::path& path) const override {
     return posix::create_folders(path);
@@ -86,6 +87,14 @@ class LinuxPlatform final : public Platform {
     return posix::write_new_file(path, bytes);
   }
   std::tm local_time() const override { return posix::local_time(); }
+
+  // With a GPU, compositing is cheap and smooth, so the choice stays
+  // WebKit's. Without one, accelerated compositing paints every layer with
+  // Mesa's software rasteriser: with 20 tiles that doubled the web process's
+  // memory (about 100 MB more), kept it busy for seconds after the page was
+  // ready and slowed a tile drag to a frame or two a second, while the plain
+  // painter draws the same page at once.
+  bool can_render_with_gpu() const override { return posix::has_usable_render_node(); }
 };
 
 }  // namespace

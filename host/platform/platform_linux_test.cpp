@@ -102,6 +102,19 @@ TEST(LinuxPlatform, NewFilesNeverTakeATakenName) {
   EXPECT_EQ(names, (std::vector<std::string>{"a folder", "a link", "kept"}));
 }
 
+// A file over the limit is refused with the OS's text, whether its size
+// shows up front or only while reading (a pipe, a file still growing).
+TEST(LinuxPlatform, ReadsStopAtTheByteLimit) {
+  TestPlatform temp;
+  const auto platform = make_native_platform();
+  const fs::path file = temp.root() / "ten";
+  ASSERT_EQ(platform->write_new_file(file, "0123456789"), true);
+  EXPECT_EQ(platform->read_file(file, 10), "0123456789");
+  EXPECT_EQ(platform->read_file(file, 9), std::unexpected(std::string("File too large")));
+  EXPECT_EQ(platform->read_file("/dev/zero", 100'000),
+            std::unexpected(std::string("File too large")));
+}
+
 TEST(LinuxPlatform, LocalTimeIsNow) {
   const std::time_t before = std::time(nullptr);
   std::tm local = make_native_platform()->local_time();

@@ -1,5 +1,6 @@
 #include "host/platform/posix_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -73,17 +74,29 @@ bool file_exists(const fs::path& path) {
   return ::stat(path.c_str(), &metadata) == 0;
 }
 
-std::expected<std::string, std::string> read_file(const fs::path& path) {
+std::expected<std::string, std::string> read_file(const fs::path& path, std::size_t max_bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(os_error_text(errno));
+  // The size of the open file refuses a huge one at once; the count below
+  // still holds if it grows while it is read.
+  if (struct stat metadata{}; ::fstat(fd, &metadata) == 0 && S_ISREG(metadata.st_mode) &&
+                              static_cast<std::uintmax_t>(metadata.st_size) > max_bytes) {
+    ::close(fd);
+    return std::unexpected(os_error_text(EFBIG));
+  }
   std::string text;
   char buffer[16384];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count == 0) break;
+    int error = 0;
     if (count < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
+      error = errno;
+    } else if (static_cast<size_t>(count) > max_bytes - text.size()) {
+      error = EFBIG;
+    }
+    if (error != 0) {
       ::close(fd);
       return std::unexpected(os_error_text(error));
     }
@@ -135,6 +148,21 @@ std::tm local_time() {
   std::tm local{};
   ::localtime_r(&now, &local);
   return local;
+}
+
+bool has_usable_render_node() {
+  DIR* nodes = ::opendir("/dev/dri");
+  if (nodes == nullptr) return false;
+  bool usable = false;
+  while (const dirent* entry = ::readdir(nodes)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with("renderD") &&
+        ::access((std::string("/dev/dri/") + entry->d_name).c_str(), R_OK | W_OK) == 0) {
+      usable = true;
+    }
+  }
+  ::closedir(nodes);
+  return usable;
 }
 
 }  // namespace tavrin::host::posix

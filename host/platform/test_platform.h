@@ -60,9 +60,9 @@ class TestPlatform final : public Platform {
   bool file_exists(const std::filesystem::path& path) const override {
     return native_->file_exists(path);
   }
-  std::expected<std::string, std::string> read_file(
-      const std::filesystem::path& path) const override {
-    return native_->read_file(path);
+  std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                    std::size_t max_bytes) const override {
+    return native_->read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(
       const std::filesystem::path& path) const override {
@@ -77,6 +77,7 @@ class TestPlatform final : public Platform {
     return native_->write_new_file(path, bytes);
   }
   std::tm local_time() const override { return now ? *now : native_->local_time(); }
+  bool can_render_with_gpu() const override { return native_->can_render_with_gpu(); }
 
  private:
   std::unique_ptr<Platform> native_ = make_native_platform();

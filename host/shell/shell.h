@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "common/log_sink.h"
 #include "common/reply.h"
 #include "host/commands/file_dialogs.h"
 #include "host/platform/platform.h"
@@ -35,10 +36,9 @@ class Shell {
 
   // Creates the main window and its web view from `config` (kept for the
   // life of the shell) and starts loading the page. The web view's profile
-  // goes to `platform.web_profile_dir()`. Error: why the window could not be
-  // made.
-  virtual std::expected<void, std::string> open_main_window(BakedConfig config,
-                                                            const Platform& platform) = 0;
+  // goes to the platform's web_profile_dir(). Error: why the window could not
+  // be made.
+  virtual std::expected<void, std::string> open_main_window(BakedConfig config) = 0;
 
   // Runs the window event loop until the main window closes.
   virtual void run() = 0;
@@ -48,8 +48,11 @@ class Shell {
   virtual const FileDialogs& file_dialogs() const = 0;
 };
 
-// Starts the platform's toolkit on the calling thread. Error: why it could
-// not start (for example, no display).
-std::expected<std::unique_ptr<Shell>, std::string> make_native_shell();
+// Starts the platform's toolkit on the calling thread. The shell asks
+// `platform` what the machine offers and writes its diagnostics to `log`;
+// both must outlive it. Error: why it could not start (for example, no
+// display).
+std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platform& platform,
+                                                                     const common::LogSink& log);
 
 }  // namespace tavrin::host

@@ -6,7 +6,6 @@
 // answered, and the inspector and default context menu are left out unless
 // the build enables developer tools.
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -97,26 +96,6 @@ void answer(PendingAnswer& pending, const common::CommandResult& result) {
   g_object_unref(view);
 }
 
-// True when WebKit can only draw in software: the machine offers no GPU
-// render node it may open (/dev/dri/renderD*), as under Xvfb, in most virtual
-// machines and in containers. There, accelerated compositing paints every
-// layer with Mesa's software rasteriser: with 20 tiles that doubled the web
-// process's memory (about 100 MB more), kept it busy for seconds after the
-// page was ready and slowed a tile drag to a frame or two a second, while the
-// plain painter draws the same page at once. With a GPU, compositing is cheap
-// and smooth, so the choice stays WebKit's there.
-bool draws_in_software() {
-  GDir* nodes = g_dir_open("/dev/dri", 0, nullptr);
-  if (nodes == nullptr) return true;
-  bool usable = false;
-  while (const char* name = g_dir_read_name(nodes)) {
-    const std::string path = std::string("/dev/dri/") + name;
-    if (g_str_has_prefix(name, "renderD") && access(path.c_str(), R_OK | W_OK) == 0) usable = true;
-  }
-  g_dir_close(nodes);
-  return !usable;
-}
-
 GdkPixbuf* load_png(std::span<const unsigned char> png) {
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   if (loader == nullptr) return nullptr;
@@ -132,19 +111,19 @@ GdkPixbuf* load_png(std::span<const unsigned char> png) {
 
 class GtkShell final : public Shell {
  public:
-  explicit GtkShell(bool software_only) : software_only_(software_only) {}
+  GtkShell(const Platform& platform, const common::LogSink& log, bool software_only)
+      : platform_(platform), log_(log), software_only_(software_only) {}
 
   void set_command_handler(CommandHandler handler) override { handler_ = std::move(handler); }
 
-  std::expected<void, std::string> open_main_window(BakedConfig config,
-                                                    const Platform& platform) override;
+  std::expected<void, std::string> open_main_window(BakedConfig config) override;
 
   void run() override { gtk_main(); }
 
   const FileDialogs& file_dialogs() const override { return dialogs_; }
 
  private:
-  WebKitWebContext* make_context(const Platform& platform);
+  WebKitWebContext* make_context();
   WebKitUserContentManager* make_content_manager();
   void serve(WebKitURISchemeRequest* request);
   void handle_call(JSCValue* message, WebKitScriptMessageReply* reply);
@@ -171,9 +150,11 @@ class GtkShell final : public Shell {
     static_cast<GtkShell*>(self)->close_window();
   }
 
+  const Platform& platform_;
+  const common::LogSink& log_;
   CommandHandler handler_;
   BakedConfig config_;
-  bool software_only_;  // see draws_in_software()
+  bool software_only_;  // see Platform::can_render_with_gpu()
   bool closing_ = false;
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
@@ -181,16 +162,16 @@ class GtkShell final : public Shell {
   GtkFileDialogs dialogs_{[this] { return window_ != nullptr ? GTK_WINDOW(window_) : nullptr; }};
 };
 
-WebKitWebContext* GtkShell::make_context(const Platform& platform) {
+WebKitWebContext* GtkShell::make_context() {
   WebKitWebsiteDataManager* data = nullptr;
-  if (const auto profile = platform.web_profile_dir()) {
+  if (const auto profile = platform_.web_profile_dir()) {
     data = webkit_website_data_manager_new("base-data-directory", profile->c_str(),
                                            "base-cache-directory", (*profile / "cache").c_str(),
                                            nullptr);
   } else {
     // The page still works; the theme choice is not kept past this run.
-    g_printerr("web profile unavailable (%s); local storage will not persist\n",
-               profile.error().c_str());
+    log_.write_line("web profile unavailable (" + profile.error() +
+                    "); local storage will not persist");
     data = webkit_website_data_manager_new_ephemeral();
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
@@ -225,13 +206,12 @@ WebKitUserContentManager* GtkShell::make_content_manager() {
   return manager;
 }
 
-std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config,
-                                                            const Platform& platform) {
+std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) {
   config_ = std::move(config);
   const WindowConfig& main = config_.main_window();
   g_set_application_name(std::string(config_.product_name).c_str());
 
-  WebKitWebContext* context = make_context(platform);
+  WebKitWebContext* context = make_context();
   WebKitUserContentManager* content = make_content_manager();
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically",
@@ -401,7 +381,8 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 
 }  // namespace
 
-std::expected<std::unique_ptr<Shell>, std::string> make_native_shell() {
+std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platform& platform,
+                                                                     const common::LogSink& log) {
   // Names the window's class after the app so desktops match the window to
   // its .desktop entry.
   g_set_prgname(TAVRIN_APP_ID);
@@ -409,13 +390,13 @@ std::expected<std::unique_ptr<Shell>, std::string> make_native_shell() {
   // nothing with it; left alone, GTK still loads Mesa's software renderer
   // (with LLVM) at start-up to choose its window visuals. A user's own
   // choice for the variable stands.
-  const bool software_only = draws_in_software();
+  const bool software_only = !platform.can_render_with_gpu();
   if (software_only) g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
   }
   gdk_set_program_class(TAVRIN_APP_ID);
-  return std::make_unique<GtkShell>(software_only);
+  return std::make_unique<GtkShell>(platform, log, software_only);
 }
 
 }  // namespace tavrin::host

@@ -65,7 +65,7 @@ std::expected<std::string, std::string> load_app_data(const Platform& platform) 
   const fs::path file = *folder / kDataFileName;
   if (!platform.file_exists(file)) return std::string(kDefaultAppData);
 
-  auto text = platform.read_file(file);
+  auto text = platform.read_file(file, kNoSizeLimit);
   if (!text) return std::unexpected("Failed to read data: " + text.error());
   if (!is_valid_utf8(*text)) {
     return std::unexpected(std::string("Failed to read data: stream did not contain valid UTF-8"));
@@ -99,7 +99,7 @@ std::expected<std::optional<std::string>, std::string> keep_unreadable_app_data(
   const fs::path file = *folder / kDataFileName;
   if (!platform.file_exists(file)) return std::nullopt;
 
-  auto bytes = platform.read_file(file);
+  auto bytes = platform.read_file(file, kNoSizeLimit);
   if (!bytes) return std::unexpected("Failed to keep data: " + bytes.error());
   const std::tm now = platform.local_time();
   for (int attempt = 1; attempt <= kKeptCopyAttempts; ++attempt) {

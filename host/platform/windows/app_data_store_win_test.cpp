@@ -38,8 +38,9 @@ class StorePlatform final : public Platform {
     return native_->open_with_default_handler(link);
   }
   bool file_exists(const fs::path& path) const override { return native_->file_exists(path); }
-  std::expected<std::string, std::string> read_file(const fs::path& path) const override {
-    return native_->read_file(path);
+  std::expected<std::string, std::string> read_file(const fs::path& path,
+                                                    std::size_t max_bytes) const override {
+    return native_->read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(const fs::path& path) const override {
     return native_->create_folders(path);
@@ -53,6 +54,7 @@ class StorePlatform final : public Platform {
     return native_->write_new_file(path, bytes);
   }
   std::tm local_time() const override { return native_->local_time(); }
+  bool can_render_with_gpu() const override { return native_->can_render_with_gpu(); }
 
  private:
   TempFolder temp_;

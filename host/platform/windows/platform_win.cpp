@@ -101,8 +101,9 @@ class WindowsPlatform final : public Platform {
   }
 
   bool file_exists(const fs::path& path) const override { return win32::file_exists(path); }
-  std::expected<std::string, std::string> read_file(const fs::path& path) const override {
-    return win32::read_file(path);
+  std::expected<std::string, std::string> read_file(const fs::path& path,
+                                                    std::size_t max_bytes) const override {
+    return win32::read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(const fs::path& path) const override {
     return win32::create_folders(path);
@@ -116,6 +117,10 @@ class WindowsPlatform final : public Platform {
     return win32::write_new_file(path, bytes);
   }
   std::tm local_time() const override { return win32::local_time(); }
+
+  // WebView2 picks its own way to draw; Windows always offers Direct3D,
+  // in software (WARP) where there is no GPU.
+  bool can_render_with_gpu() const override { return true; }
 };
 
 }  // namespace

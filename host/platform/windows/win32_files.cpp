@@ -122,13 +122,19 @@ bool file_exists(const fs::path& path) {
   return open_for_metadata(path).valid();
 }
 
-std::expected<std::string, std::string> read_file(const fs::path& path) {
+std::expected<std::string, std::string> read_file(const fs::path& path, std::size_t max_bytes) {
   // Shared with every kind of access, so that reading never stands in the
   // way of another program's save, and the other way round.
   Handle file(CreateFileW(path.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return std::unexpected(error_text(GetLastError()));
+  // The size of the open file refuses a huge one at once; the count below
+  // still holds if it grows while it is read.
+  if (LARGE_INTEGER size{}; GetFileSizeEx(file.get(), &size) &&
+                            static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+    return std::unexpected(error_text(ERROR_FILE_TOO_LARGE));
+  }
   std::string text;
   char buffer[16384];
   for (;;) {
@@ -137,6 +143,7 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
       return std::unexpected(error_text(GetLastError()));
     }
     if (count == 0) break;
+    if (count > max_bytes - text.size()) return std::unexpected(error_text(ERROR_FILE_TOO_LARGE));
     text.append(buffer, count);
   }
   return text;

@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 
+#include <cstddef>
 #include <ctime>
 #include <expected>
 #include <filesystem>
@@ -16,7 +17,8 @@
 namespace tavrin::host::win32 {
 
 bool file_exists(const std::filesystem::path& path);
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                  std::size_t max_bytes);
 std::expected<void, std::string> create_folders(const std::filesystem::path& path);
 // Unlike a POSIX rename, the replace fails on a read-only file and on one
 // that another program holds open without sharing delete access.
