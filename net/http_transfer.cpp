@@ -16,13 +16,6 @@ namespace {
 // still arrives whole, growing as it comes.
 constexpr curl_off_t kMaxBodyReserve = 64 << 20;
 
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The code of a status line such as "HTTP/1.1 200 OK" or "HTTP/2 404".
 long status_code(std::string_view line) {
   const size_t space = line.find(' ');
@@ -224,15 +217,15 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
     links_.clear();
     return line.size();
   }
-  if (trim(line).empty()) {
+  if (common::trim(line, common::kSpaceTabCrLf).empty()) {
     if (status_ < 200) return line.size();
     head_complete_ = true;
     return on_head_complete() ? line.size() : 0;
   }
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return line.size();
-  const std::string_view name = trim(line.substr(0, colon));
-  const std::string_view value = trim(line.substr(colon + 1));
+  const std::string_view name = common::trim(line.substr(0, colon), common::kSpaceTabCrLf);
+  const std::string_view value = common::trim(line.substr(colon + 1), common::kSpaceTabCrLf);
   if (!location_ && common::ascii_iequals(name, "Location")) location_ = std::string(value);
   if (!content_type_ && common::ascii_iequals(name, "Content-Type"))
     content_type_ = std::string(value);

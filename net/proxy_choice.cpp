@@ -15,19 +15,13 @@ const char* first_set(const EnvironmentReader& environment,
   return nullptr;
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Whether a no_proxy list exempts `host`: "*", the host itself, or a domain
 // it lies in (with or without a leading dot), in any case.
 bool exempted(std::string_view list, std::string_view host) {
   if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
   while (!list.empty()) {
     const size_t comma = list.find(',');
-    std::string_view entry = trim_blanks(list.substr(0, comma));
+    std::string_view entry = common::trim(list.substr(0, comma), common::kSpaceTab);
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     if (entry == "*") return true;
     if (entry.starts_with('.')) entry.remove_prefix(1);

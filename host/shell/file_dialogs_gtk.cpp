@@ -1,7 +1,8 @@
 #include "host/shell/file_dialogs_gtk.h"
 
-#include <cctype>
 #include <string>
+
+#include "common/ascii.h"
 
 namespace tavrin::host {
 namespace {
@@ -10,14 +11,14 @@ namespace {
 // also catches FEEDS.OPML.
 std::string any_case_pattern(const std::string& extension) {
   std::string pattern = "*.";
-  for (const unsigned char c : extension) {
-    if (std::isalpha(c)) {
+  for (const char c : extension) {
+    if (common::is_ascii_alpha(c)) {
       pattern += '[';
-      pattern += static_cast<char>(std::tolower(c));
-      pattern += static_cast<char>(std::toupper(c));
+      pattern += common::ascii_lower(c);
+      pattern += common::ascii_upper(c);
       pattern += ']';
     } else {
-      pattern += static_cast<char>(c);
+      pattern += c;
     }
   }
   return pattern;
