@@ -25,7 +25,7 @@ common::CommandResult answer(net::HttpResult result, std::string_view feed_id) {
     std::string text = net::decode_body_text(result->content_type, result->body);
     std::string().swap(result->body);  // the bytes are not needed once decoded
     auto records = read_feed_items(text, feed_id);
-    if (!records) return std::unexpected(std::string("Unable to parse feed as RSS or Atom"));
+    if (!records) return std::unexpected(std::string(kNotAFeedError));
     return to_json(*records);
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string("Failed to read feed content: out of memory"));

@@ -3,10 +3,16 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/reply.h"
 
 namespace tavrin::feeds {
+
+// fetch_rss_feed's error when the address answered, but not with RSS or Atom.
+// The page tells this case apart by the text (ui/src/model/hostContract.ts),
+// so it must not change alone.
+inline constexpr std::string_view kNotAFeedError = "Unable to parse feed as RSS or Atom";
 
 // Knobs tests turn; the app always uses the defaults.
 struct FetchFeedOptions {

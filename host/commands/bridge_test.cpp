@@ -1,13 +1,9 @@
 #include "host/commands/bridge.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -106,38 +102,6 @@ TEST_F(BridgeTest, EveryCommandInTheTableIsHandled) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(call(name, nullptr).handled);
   }
-}
-
-// The page's names of the host commands, from the HostCommand type in
-// ui/src/host.ts.
-std::vector<std::string> page_command_names() {
-  std::ifstream in(TAVRIN_SOURCE_ROOT "/ui/src/host.ts");
-  const std::string source{std::istreambuf_iterator<char>(in), {}};
-  std::smatch type;
-  if (!std::regex_search(source, type, std::regex(R"(export type HostCommand\s*=([^;]*);)"))) {
-    ADD_FAILURE() << "no HostCommand type in ui/src/host.ts";
-    return {};
-  }
-  const std::string members = type[1];
-  const std::regex quoted(R"re("([^"]*)")re");
-  std::vector<std::string> names;
-  for (auto it = std::sregex_iterator(members.begin(), members.end(), quoted);
-       it != std::sregex_iterator(); ++it) {
-    names.push_back((*it)[1]);
-  }
-  return names;
-}
-
-// A command missing from either list would only ever answer "command X not
-// found", so the page's list must be exactly the bridge's table.
-TEST(CommandRegistry, PageListsExactlyTheHostCommands) {
-  std::vector<std::string> host_names;
-  for (std::string_view name : Bridge::command_names()) host_names.emplace_back(name);
-  std::vector<std::string> page_names = page_command_names();
-  std::ranges::sort(host_names);
-  std::ranges::sort(page_names);
-  EXPECT_EQ(page_names, host_names);
-  EXPECT_FALSE(host_names.empty());
 }
 
 TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {

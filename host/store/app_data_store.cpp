@@ -66,9 +66,10 @@ std::expected<std::string, std::string> load_app_data(const Platform& platform) 
   if (!platform.file_exists(file)) return std::string(kDefaultAppData);
 
   auto text = platform.read_file(file, kNoSizeLimit);
-  if (!text) return std::unexpected("Failed to read data: " + text.error());
+  if (!text) return std::unexpected(std::string(kUnreadableDataErrorPrefix) + text.error());
   if (!is_valid_utf8(*text)) {
-    return std::unexpected(std::string("Failed to read data: stream did not contain valid UTF-8"));
+    return std::unexpected(std::string(kUnreadableDataErrorPrefix) +
+                           "stream did not contain valid UTF-8");
   }
   return text;
 }

@@ -17,6 +17,11 @@ namespace tavrin::host {
 // meant to run one at a time on the window thread. Errors are the page's
 // error strings.
 
+// How load's errors begin when the stored file cannot be read or is not
+// UTF-8. The page tells these apart from a missing data folder by the text
+// (ui/src/model/hostContract.ts), so it must not change alone.
+inline constexpr std::string_view kUnreadableDataErrorPrefix = "Failed to read data: ";
+
 // What load answers while no file exists. Only ever returned, never written.
 inline constexpr std::string_view kDefaultAppData = R"({"feeds":[],"tiles":[],"watches":[]})";
 
