@@ -13,6 +13,7 @@
 
 #include "host/commands/base64.h"
 #include "host/commands/fake_file_dialogs.h"
+#include "host/platform/test_files.h"
 #include "host/platform/test_platform.h"
 
 namespace tavrin::host {
@@ -23,15 +24,6 @@ using common::Reply;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class FileCommandsTest : public testing::Test {
  protected:
@@ -81,7 +73,7 @@ class FileCommandsTest : public testing::Test {
 TEST_F(FileCommandsTest, ImportAnswersTheChosenFilesBytesUndecoded) {
   // A BOM, ISO-8859-1 bytes and a NUL: the page decodes, so nothing is lost.
   const std::string bytes("\xEF\xBB\xBF<opml>Caf\xE9\0</opml>", 21);
-  write_file(root() / "feeds.OPML", bytes);
+  write_bytes(root() / "feeds.OPML", bytes);
 
   EXPECT_EQ(import_choosing(root() / "feeds.OPML"),
             CommandResult(json(base64_encode(bytes)).dump()));
@@ -116,7 +108,7 @@ TEST_F(FileCommandsTest, ExportWritesTheTextWhereTheUserChose) {
   const fs::path path = root() / "tavrin-feeds.opml";
 
   EXPECT_EQ(export_choosing(path, text), CommandResult(json(path.string()).dump()));
-  EXPECT_EQ(read_file(path), text);
+  EXPECT_EQ(read_bytes(path), text);
   ASSERT_EQ(dialogs_.save_requests.size(), 1u);
   EXPECT_EQ(dialogs_.save_requests[0].title, "Export OPML");
   EXPECT_EQ(dialogs_.save_requests[0].suggested_name, "tavrin-feeds.opml");
@@ -126,25 +118,25 @@ TEST_F(FileCommandsTest, ExportWritesTheTextWhereTheUserChose) {
   fs::create_symlink(path, root() / "link.opml");
   EXPECT_TRUE(export_choosing(root() / "link.opml", "second").has_value());
   EXPECT_TRUE(fs::is_symlink(root() / "link.opml"));
-  EXPECT_EQ(read_file(path), "second");
+  EXPECT_EQ(read_bytes(path), "second");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
 
   // Cancelling writes nothing.
   EXPECT_EQ(export_choosing(std::nullopt, "third"), CommandResult("null"));
-  EXPECT_EQ(read_file(path), "second");
+  EXPECT_EQ(read_bytes(path), "second");
   EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileCommandsTest, ExportFailuresLeaveNothingHalfWritten) {
   const fs::path folder = root() / "taken.opml";
   fs::create_directory(folder);
-  write_file(folder / "inside", "kept");
+  write_bytes(folder / "inside", "kept");
 
   EXPECT_EQ(export_choosing(root() / "missing" / "feeds.opml", "text"),
             CommandResult(std::unexpected("Failed to write file: No such file or directory")));
   EXPECT_EQ(export_choosing(folder, "text"),
             CommandResult(std::unexpected("Failed to write file: Is a directory")));
-  EXPECT_EQ(read_file(folder / "inside"), "kept");
+  EXPECT_EQ(read_bytes(folder / "inside"), "kept");
   EXPECT_EQ(export_choosing(std::unexpected(std::string("no display")), "text"),
             CommandResult(std::unexpected("Failed to show file dialog: no display")));
   // No temporary file is left beside the target.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/platform.h"
+#include "host/platform/recording_platform.h"
 
 namespace tavrin::host {
 
@@ -18,14 +18,15 @@ namespace tavrin::host {
 // /memory/app and does not exist until created; "/" always does. Failures
 // come from the public fields (set them before use) or from misuse a disk
 // would refuse too, with the texts a Linux disk gives. Links handed to the
-// default handler are recorded, not opened. Safe from any thread.
-class MemoryPlatform final : public Platform {
+// default handler are recorded (see RecordingPlatform). Safe from any
+// thread.
+class MemoryPlatform final : public RecordingPlatform {
  public:
   static std::filesystem::path data_dir() { return "/memory/app"; }
   static std::filesystem::path data_file() { return data_dir() / "app_data.json"; }
 
-  std::optional<std::string> dir_error;    // when set, the folder cannot be resolved
-  std::optional<std::string> open_error;   // when set, the default handler fails with it
+  MemoryPlatform() : RecordingPlatform(data_dir()) {}
+
   std::optional<std::string> read_error;   // when set, every read fails with it
   std::optional<std::string> write_error;  // when set, every write fails with it, writing nothing
   std::tm now = standing_clock();          // the clock stands still at it
@@ -35,6 +36,18 @@ class MemoryPlatform final : public Platform {
     std::lock_guard lock(mutex_);
     return files_;
   }
+  // The names of the files and folders directly in `folder`, sorted.
+  std::vector<std::filesystem::path> names_in(const std::filesystem::path& folder) const {
+    std::lock_guard lock(mutex_);
+    std::set<std::filesystem::path> names;
+    for (const auto& [path, bytes] : files_) {
+      if (path.parent_path() == folder) names.insert(path.filename());
+    }
+    for (const auto& path : folders_) {
+      if (path.parent_path() == folder) names.insert(path.filename());
+    }
+    return {names.begin(), names.end()};
+  }
   // Puts a file in place (and the folders above it), as a user could.
   void put_file(const std::filesystem::path& path, std::string bytes) {
     std::lock_guard lock(mutex_);
@@ -43,25 +56,6 @@ class MemoryPlatform final : public Platform {
       folders_.insert(folder);
     }
     files_[path] = std::move(bytes);
-  }
-  std::vector<std::string> opened() const {
-    std::lock_guard lock(mutex_);
-    return opened_;
-  }
-
-  std::expected<std::filesystem::path, std::string> app_data_dir() const override {
-    if (dir_error) return std::unexpected(*dir_error);
-    return data_dir();
-  }
-  std::expected<std::filesystem::path, std::string> web_profile_dir() const override {
-    return "/memory/app.webview";
-  }
-  std::expected<void, std::string> open_with_default_handler(
-      const std::string& link) const override {
-    if (open_error) return std::unexpected(*open_error);
-    std::lock_guard lock(mutex_);
-    opened_.push_back(link);
-    return {};
   }
 
   bool file_exists(const std::filesystem::path& path) const override {
@@ -99,8 +93,10 @@ class MemoryPlatform final : public Platform {
   std::expected<bool, std::string> write_new_file(const std::filesystem::path& path,
                                                   std::string_view bytes) const override {
     std::lock_guard lock(mutex_);
+    if (write_error) return std::unexpected(*write_error);
+    // A taken name is no failure here, whatever holds it: a file or a folder.
+    if (files_.contains(path) || is_folder(path)) return false;
     if (auto refused = refuse_write(path)) return std::unexpected(*refused);
-    if (files_.contains(path)) return false;
     files_[path] = std::string(bytes);
     return true;
   }
@@ -133,7 +129,6 @@ class MemoryPlatform final : public Platform {
   mutable std::mutex mutex_;
   mutable std::map<std::filesystem::path, std::string> files_;
   mutable std::set<std::filesystem::path> folders_;
-  mutable std::vector<std::string> opened_;
 };
 
 }  // namespace tavrin::host

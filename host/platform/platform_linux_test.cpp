@@ -1,9 +1,5 @@
 #include <stdlib.h>
 
-#include <algorithm>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "host/platform/platform.h"
-#include "host/platform/test_platform.h"
+#include "host/platform/platform_contract.h"
+#include "host/platform/test_files.h"
 
 namespace tavrin::host {
 namespace {
@@ -63,65 +60,30 @@ TEST(LinuxPlatform, DataFolderFollowsXdgDataHomeAndIsResolvedEveryTime) {
   }
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Linux, PlatformContract,
+    testing::Values(PlatformKind{
+        .name = "LinuxPlatform",
+        .make = [] { return std::make_unique<DiskSubject>(make_native_platform()); },
+        .missing_folder_error = "No such file or directory",
+        .too_large_error = "File too large"}));
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A new file takes a free name in full and never a taken one, whatever is
-// there (a file, a folder, a dangling link); nothing temporary stays behind.
-TEST(LinuxPlatform, NewFilesNeverTakeATakenName) {
-  TestPlatform temp;
+// A dangling link takes its name as much as a file does, and the new file
+// must not appear where it points either.
+TEST(LinuxPlatform, NewFilesNeverTakeADanglingLinksName) {
+  TempFolder folder;
   const auto platform = make_native_platform();
-  const fs::path folder = temp.root();
-  const fs::path file = folder / "kept";
-  EXPECT_EQ(platform->write_new_file(file, std::string("a\0b", 3)), true);
-  EXPECT_EQ(read_bytes(file), std::string("a\0b", 3));
-
-  fs::create_directory(folder / "a folder");
-  fs::create_symlink(folder / "nowhere", folder / "a link");
-  for (const char* taken : {"kept", "a folder", "a link"}) {
-    SCOPED_TRACE(taken);
-    EXPECT_EQ(platform->write_new_file(folder / taken, "other"), false);
-  }
-  EXPECT_EQ(read_bytes(file), std::string("a\0b", 3));
-  EXPECT_FALSE(fs::exists(folder / "nowhere"));
-
-  EXPECT_EQ(platform->write_new_file(folder / "missing" / "kept", "x"),
-            std::unexpected(std::string("No such file or directory")));
-  std::vector<std::string> names = names_in(folder);
-  std::ranges::sort(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"a folder", "a link", "kept"}));
+  fs::create_symlink(folder.path() / "nowhere", folder.path() / "a link");
+  EXPECT_EQ(platform->write_new_file(folder.path() / "a link", "other"), false);
+  EXPECT_FALSE(fs::exists(folder.path() / "nowhere"));
+  EXPECT_EQ(names_in(folder.path()), std::vector<fs::path>{"a link"});
 }
 
-// A file over the limit is refused with the OS's text, whether its size
-// shows up front or only while reading (a pipe, a file still growing).
-TEST(LinuxPlatform, ReadsStopAtTheByteLimit) {
-  TestPlatform temp;
-  const auto platform = make_native_platform();
-  const fs::path file = temp.root() / "ten";
-  ASSERT_EQ(platform->write_new_file(file, "0123456789"), true);
-  EXPECT_EQ(platform->read_file(file, 10), "0123456789");
-  EXPECT_EQ(platform->read_file(file, 9), std::unexpected(std::string("File too large")));
-  EXPECT_EQ(platform->read_file("/dev/zero", 100'000),
+// The limit holds for what is read, also where no size shows up front (a
+// device, a pipe, a file still growing).
+TEST(LinuxPlatform, ReadLimitHoldsWithoutASizeUpFront) {
+  EXPECT_EQ(make_native_platform()->read_file("/dev/zero", 100'000),
             std::unexpected(std::string("File too large")));
-}
-
-TEST(LinuxPlatform, LocalTimeIsNow) {
-  const std::time_t before = std::time(nullptr);
-  std::tm local = make_native_platform()->local_time();
-  const std::time_t after = std::time(nullptr);
-  const std::time_t seen = std::mktime(&local);
-  EXPECT_LE(before, seen);
-  EXPECT_LE(seen, after);
 }
 
 }  // namespace

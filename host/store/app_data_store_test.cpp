@@ -3,13 +3,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 #include <gtest/gtest.h>
 
 #include "host/platform/memory_platform.h"
+#include "host/platform/test_files.h"
 #include "host/platform/test_platform.h"
 
 namespace tavrin::host {
@@ -17,24 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 TEST(AppDataStore, FreshProfileAnswersDefaultAndCreatesNothing) {
   TestPlatform platform;
@@ -58,7 +37,7 @@ TEST(AppDataStore, SavedTextComesBackByteForByte) {
     EXPECT_EQ(read_bytes(platform.data_file()), text);
     EXPECT_EQ(load_app_data(platform), text);
   }
-  EXPECT_EQ(names_in(platform.data_dir()), std::vector<std::string>{"app_data.json"});
+  EXPECT_EQ(names_in(platform.data_dir()), std::vector<fs::path>{"app_data.json"});
 }
 
 TEST(AppDataStore, BytesThatAreNotUtf8FailTheLoad) {
@@ -90,7 +69,7 @@ TEST(AppDataStore, FolderNamedLikeTheFileFailsBothWays) {
   ASSERT_FALSE(saved.has_value());
   EXPECT_EQ(saved.error(), "Failed to write data: Is a directory");
   EXPECT_TRUE(fs::is_directory(platform.data_file()));
-  EXPECT_EQ(names_in(platform.data_dir()), std::vector<std::string>{"app_data.json"});
+  EXPECT_EQ(names_in(platform.data_dir()), std::vector<fs::path>{"app_data.json"});
 }
 
 TEST(AppDataStore, FileWhoseMetadataCannotBeReadCountsAsMissing) {
@@ -132,7 +111,7 @@ TEST(AppDataStore, FailedWriteKeepsThePreviousDocument) {
 
   EXPECT_EQ(saved, std::unexpected("Failed to write data: File too large"));
   EXPECT_EQ(read_bytes(platform.data_file()), "previous");
-  EXPECT_EQ(names_in(platform.data_dir()), std::vector<std::string>{"app_data.json"});
+  EXPECT_EQ(names_in(platform.data_dir()), std::vector<fs::path>{"app_data.json"});
 }
 
 TEST(AppDataStore, SaveThroughSymbolicLinkKeepsTheLink) {
@@ -212,9 +191,7 @@ TEST(KeepUnreadableAppData, KeepsTheWholeFileAndTheCopySurvivesTheNextSave) {
   ASSERT_TRUE(save_app_data(platform, "{}").has_value());
   EXPECT_EQ(read_bytes(platform.data_file()), "{}");
   EXPECT_EQ(read_bytes(platform.data_dir() / name), unreadable);
-  std::vector<std::string> names = names_in(platform.data_dir());
-  std::ranges::sort(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"app_data.json", name}));
+  EXPECT_EQ(names_in(platform.data_dir()), (std::vector<fs::path>{"app_data.json", name}));
 }
 
 TEST(KeepUnreadableAppData, NoFileNoCopy) {

@@ -3,11 +3,8 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -15,7 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "host/platform/platform.h"
-#include "host/platform/windows/win32_temp_folder.h"
+#include "host/platform/platform_contract.h"
+#include "host/platform/test_files.h"
 #include "host/platform/windows/win32_text.h"
 
 namespace tavrin::host {
@@ -139,48 +137,13 @@ TEST_F(DefaultHandler, FailuresCarryTheSystemsTextForTheReason) {
   EXPECT_FALSE(fs::exists(record_));
 }
 
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::wstring> names_in(const fs::path& folder) {
-  std::vector<std::wstring> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().wstring());
-  }
-  std::ranges::sort(names);
-  return names;
-}
-
-// A new file takes a free name in full and never a taken one; nothing
-// temporary stays behind.
-TEST(WindowsPlatform, NewFilesNeverTakeATakenName) {
-  TempFolder temp;
-  const auto platform = make_native_platform();
-  const fs::path file = temp.path() / L"\u4fdd\u5b58.json";
-  EXPECT_EQ(platform->write_new_file(file, "a\0b"s), true);
-  EXPECT_EQ(read_bytes(file), "a\0b"s);
-
-  fs::create_directory(temp.path() / L"a folder");
-  for (const wchar_t* taken : {L"\u4fdd\u5b58.json", L"a folder"}) {
-    SCOPED_TRACE(win32::to_utf8(taken));
-    EXPECT_EQ(platform->write_new_file(temp.path() / taken, "other"), false);
-  }
-  EXPECT_EQ(read_bytes(file), "a\0b"s);
-  EXPECT_EQ(platform->write_new_file(temp.path() / L"missing" / L"kept", "x"),
-            std::unexpected(win32::error_text(ERROR_PATH_NOT_FOUND)));
-  EXPECT_EQ(names_in(temp.path()), (std::vector<std::wstring>{L"a folder", L"\u4fdd\u5b58.json"}));
-}
-
-TEST(WindowsPlatform, LocalTimeIsNow) {
-  const std::time_t before = std::time(nullptr);
-  std::tm local = make_native_platform()->local_time();
-  const std::time_t after = std::time(nullptr);
-  const std::time_t seen = std::mktime(&local);
-  EXPECT_LE(before, seen);
-  EXPECT_LE(seen, after);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PlatformContract,
+    testing::Values(PlatformKind{
+        .name = "WindowsPlatform",
+        .make = [] { return std::make_unique<DiskSubject>(make_native_platform()); },
+        .missing_folder_error = win32::error_text(ERROR_PATH_NOT_FOUND),
+        .too_large_error = win32::error_text(ERROR_FILE_TOO_LARGE)}));
 
 }  // namespace
 }  // namespace tavrin::host
