@@ -24,9 +24,10 @@ constexpr int kStartUpFailed = 101;
   std::exit(kStartUpFailed);
 }
 
-BakedConfig build_config_on_config_thread(const common::LogSink& log) {
+BakedConfig build_config_on_config_thread(const Platform& platform, const common::LogSink& log) {
   std::optional<std::expected<BakedConfig, std::string>> built;
-  if (!run_on_thread_with_stack(kConfigThreadStackSize, [&built] { built = build_config(); })) {
+  if (!platform.run_on_thread_with_stack(kConfigThreadStackSize,
+                                         [&built] { built = build_config(); })) {
     fatal(log, "unable to create thread with 8MiB stack");
   }
   if (!built->has_value()) {
@@ -56,7 +57,7 @@ int run_app() {
         return bridge.dispatch(command, std::move(args), std::move(reply));
       });
 
-  BakedConfig config = build_config_on_config_thread(log);
+  BakedConfig config = build_config_on_config_thread(platform, log);
   if (auto opened = (*shell)->open_main_window(std::move(config)); !opened) {
     fatal(log, "cannot open the main window: " + opened.error());
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/platform/recording_platform.h"
@@ -102,6 +103,11 @@ class MemoryPlatform final : public RecordingPlatform {
   }
   std::tm local_time() const override { return now; }
   bool can_render_with_gpu() const override { return false; }
+  // A thread of its own, with the default stack: no test here needs more.
+  bool run_on_thread_with_stack(std::size_t, std::function<void()> task) const override {
+    std::thread(std::move(task)).join();
+    return true;
+  }
 
  private:
   // 2027-01-02 03:04:05.

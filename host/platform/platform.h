@@ -3,6 +3,7 @@
 #include <ctime>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -71,6 +72,14 @@ class Platform {
 
   // The wall-clock time now, in the user's time zone.
   virtual std::tm local_time() const = 0;
+
+  // ---- Threads ----
+
+  // Runs `task` on a new thread with a stack of `stack_size` bytes and waits
+  // for it to end, for work that needs more stack than a thread gets by
+  // default. False when the thread cannot be created (`task` did not run).
+  virtual bool run_on_thread_with_stack(std::size_t stack_size,
+                                        std::function<void()> task) const = 0;
 
   // ---- Display ----
 

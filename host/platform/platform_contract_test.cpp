@@ -1,7 +1,9 @@
 #include "host/platform/platform_contract.h"
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tavrin::host {
@@ -71,6 +73,19 @@ TEST_P(PlatformContract, FoldersAreCreatedWithTheirParents) {
   ASSERT_EQ(platform_.write_new_file(deep / "file", "x"), true);
   EXPECT_FALSE(platform_.create_folders(deep / "file" / "below").has_value());
   EXPECT_EQ(subject_->names_in(deep), std::vector<fs::path>{"file"});
+}
+
+TEST_P(PlatformContract, RunsATaskOnAThreadOfItsOwnAndWaitsForIt) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id ran_on;
+  bool finished = false;
+  ASSERT_TRUE(platform_.run_on_thread_with_stack(1024 * 1024, [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the call must wait it out
+    ran_on = std::this_thread::get_id();
+    finished = true;
+  }));
+  EXPECT_TRUE(finished);
+  EXPECT_NE(ran_on, caller);
 }
 
 TEST_P(PlatformContract, LocalTimeIsNow) {

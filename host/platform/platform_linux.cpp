@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <gio/gio.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -49,6 +51,22 @@ std::expected<fs::path, std::string> folder_in_data_home(const std::string& name
   return *base / name;
 }
 
+// Whether /dev/dri holds a GPU render node this process may open.
+bool has_usable_render_node() {
+  DIR* nodes = ::opendir("/dev/dri");
+  if (nodes == nullptr) return false;
+  bool usable = false;
+  while (const dirent* entry = ::readdir(nodes)) {
+    const std::string_view name = entry->d_name;
+    if (name.starts_with("renderD") &&
+        ::access((std::string("/dev/dri/") + entry->d_name).c_str(), R_OK | W_OK) == 0) {
+      usable = true;
+    }
+  }
+  ::closedir(nodes);
+  return usable;
+}
+
 class LinuxPlatform final : public Platform {
  public:
   std::expected<fs::path, std::string> app_data_dir() const override {
@@ -94,7 +112,24 @@ class LinuxPlatform final : public Platform {
   // memory (about 100 MB more), kept it busy for seconds after the page was
   // ready and slowed a tile drag to a frame or two a second, while the plain
   // painter draws the same page at once.
-  bool can_render_with_gpu() const override { return posix::has_usable_render_node(); }
+  bool can_render_with_gpu() const override { return has_usable_render_node(); }
+
+  bool run_on_thread_with_stack(std::size_t stack_size, std::function<void()> task) const override {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
+                         pthread_create(
+                             &thread, &attributes,
+                             [](void* argument) -> void* {
+                               (*static_cast<std::function<void()>*>(argument))();
+                               return nullptr;
+                             },
+                             &task) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) pthread_join(thread, nullptr);
+    return started;
+  }
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <optional>
@@ -84,6 +85,24 @@ TEST(LinuxPlatform, NewFilesNeverTakeADanglingLinksName) {
 TEST(LinuxPlatform, ReadLimitHoldsWithoutASizeUpFront) {
   EXPECT_EQ(make_native_platform()->read_file("/dev/zero", 100'000),
             std::unexpected(std::string("File too large")));
+}
+
+TEST(LinuxPlatform, TaskThreadsGetTheStackAskedFor) {
+  std::size_t stack_size = 0;
+  ASSERT_TRUE(make_native_platform()->run_on_thread_with_stack(8 * 1024 * 1024, [&] {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+    pthread_attr_getstacksize(&attributes, &stack_size);
+    pthread_attr_destroy(&attributes);
+  }));
+  EXPECT_EQ(stack_size, 8388608u);
+}
+
+TEST(LinuxPlatform, ReportsATaskThreadThatCannotBeCreated) {
+  bool ran = false;
+  // Smaller than any thread may have, so the thread is never created.
+  EXPECT_FALSE(make_native_platform()->run_on_thread_with_stack(1, [&] { ran = true; }));
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "host/platform/posix_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -148,21 +147,6 @@ std::tm local_time() {
   std::tm local{};
   ::localtime_r(&now, &local);
   return local;
-}
-
-bool has_usable_render_node() {
-  DIR* nodes = ::opendir("/dev/dri");
-  if (nodes == nullptr) return false;
-  bool usable = false;
-  while (const dirent* entry = ::readdir(nodes)) {
-    const std::string_view name = entry->d_name;
-    if (name.starts_with("renderD") &&
-        ::access((std::string("/dev/dri/") + entry->d_name).c_str(), R_OK | W_OK) == 0) {
-      usable = true;
-    }
-  }
-  ::closedir(nodes);
-  return usable;
 }
 
 }  // namespace tavrin::host::posix

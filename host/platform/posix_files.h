@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The POSIX half of the Linux platform (see Platform in
+// The file half of the Linux platform (see Platform in
 // host/platform/platform.h for each contract). Every failure carries errno's
 // description.
 
@@ -22,6 +22,5 @@ std::expected<void, std::string> replace_file(const std::filesystem::path& path,
 std::expected<bool, std::string> write_new_file(const std::filesystem::path& path,
                                                 std::string_view bytes);
 std::tm local_time();
-bool has_usable_render_node();
 
 }  // namespace tavrin::host::posix

@@ -49,6 +49,9 @@ class TestPlatform final : public RecordingPlatform {
   }
   std::tm local_time() const override { return now ? *now : native_->local_time(); }
   bool can_render_with_gpu() const override { return native_->can_render_with_gpu(); }
+  bool run_on_thread_with_stack(std::size_t stack_size, std::function<void()> task) const override {
+    return native_->run_on_thread_with_stack(stack_size, std::move(task));
+  }
 
  private:
   TestPlatform(std::unique_ptr<TempFolder> root, const std::filesystem::path& data_dir)

@@ -1,7 +1,5 @@
 #include "host/shell/config.h"
 
-#include <pthread.h>
-
 #include <new>
 
 namespace tavrin::host {
@@ -29,23 +27,6 @@ std::expected<BakedConfig, std::string> build_config() try {
   return config;
 } catch (const std::bad_alloc&) {
   return std::unexpected(std::string("out of memory"));
-}
-
-bool run_on_thread_with_stack(std::size_t stack_size, std::function<void()> task) {
-  pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) return false;
-  pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attributes, stack_size) == 0 &&
-                       pthread_create(
-                           &thread, &attributes,
-                           [](void* argument) -> void* {
-                             (*static_cast<std::function<void()>*>(argument))();
-                             return nullptr;
-                           },
-                           &task) == 0;
-  pthread_attr_destroy(&attributes);
-  if (started) pthread_join(thread, nullptr);
-  return started;
 }
 
 }  // namespace tavrin::host

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <expected>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,7 +34,7 @@ struct BakedConfig {
   const WindowConfig& main_window() const { return windows.front(); }
 };
 
-// The application icon, rendered from host/icons at build time.
+// The application icon, rendered from host/shell/icons at build time.
 std::span<const unsigned char> embedded_app_icon_png();
 
 // Builds the configuration record from the compiled-in values. Fails when the
@@ -43,11 +42,8 @@ std::span<const unsigned char> embedded_app_icon_png();
 std::expected<BakedConfig, std::string> build_config();
 
 // The record is large and built from code, so it is built on a thread of its
-// own with this much stack rather than on the main thread's.
+// own with this much stack rather than on the main thread's
+// (Platform::run_on_thread_with_stack).
 inline constexpr std::size_t kConfigThreadStackSize = 8 * 1024 * 1024;
-
-// Runs `task` on a new thread with a stack of `stack_size` bytes and waits for
-// it to end. False when the thread cannot be created (`task` did not run).
-bool run_on_thread_with_stack(std::size_t stack_size, std::function<void()> task);
 
 }  // namespace tavrin::host

@@ -1,7 +1,6 @@
 #include "host/shell/config.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 namespace tavrin::host {
 namespace {
@@ -20,28 +19,6 @@ TEST(BuildConfig, HoldsTheMainWindow) {
   // A PNG, as the window's icon loader expects.
   ASSERT_GT(config->icon_png.size(), 8u);
   EXPECT_EQ(config->icon_png[1], 'P');
-}
-
-TEST(RunOnThreadWithStack, RunsTheTaskOnAThreadWithThatStack) {
-  std::size_t stack_size = 0;
-  pthread_t caller = pthread_self();
-  bool other_thread = false;
-  ASSERT_TRUE(run_on_thread_with_stack(kConfigThreadStackSize, [&] {
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
-    pthread_attr_getstacksize(&attributes, &stack_size);
-    pthread_attr_destroy(&attributes);
-    other_thread = !pthread_equal(caller, pthread_self());
-  }));
-  EXPECT_TRUE(other_thread);
-  EXPECT_EQ(stack_size, 8388608u);
-}
-
-TEST(RunOnThreadWithStack, ReportsAThreadThatCannotBeCreated) {
-  bool ran = false;
-  // Smaller than any thread may have, so the thread is never created.
-  EXPECT_FALSE(run_on_thread_with_stack(1, [&] { ran = true; }));
-  EXPECT_FALSE(ran);
 }
 
 }  // namespace

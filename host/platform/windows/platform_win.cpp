@@ -121,6 +121,22 @@ class WindowsPlatform final : public Platform {
   // WebView2 picks its own way to draw; Windows always offers Direct3D,
   // in software (WARP) where there is no GPU.
   bool can_render_with_gpu() const override { return true; }
+
+  // The size is the stack's reservation, as the linker's /STACK sets it for
+  // the main thread, not the memory committed up front.
+  bool run_on_thread_with_stack(std::size_t stack_size, std::function<void()> task) const override {
+    HANDLE thread = CreateThread(
+        nullptr, stack_size,
+        [](void* argument) -> DWORD {
+          (*static_cast<std::function<void()>*>(argument))();
+          return 0;
+        },
+        &task, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (thread == nullptr) return false;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    return true;
+  }
 };
 
 }  // namespace

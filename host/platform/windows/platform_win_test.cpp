@@ -137,6 +137,14 @@ TEST_F(DefaultHandler, FailuresCarryTheSystemsTextForTheReason) {
   EXPECT_FALSE(fs::exists(record_));
 }
 
+// The size is what the thread may grow to: its whole reserved range.
+TEST(WindowsPlatform, TaskThreadsReserveTheStackAskedFor) {
+  ULONG_PTR low = 0, high = 0;
+  ASSERT_TRUE(make_native_platform()->run_on_thread_with_stack(
+      8 * 1024 * 1024, [&] { GetCurrentThreadStackLimits(&low, &high); }));
+  EXPECT_EQ(high - low, 8u * 1024 * 1024);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, PlatformContract,
     testing::Values(PlatformKind{
