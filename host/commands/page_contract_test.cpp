@@ -103,7 +103,10 @@ TEST(PageContract, FeedItemsCarryExactlyThePagesKeysInOrder) {
                        .pub_date_raw = "Mon, 15 Jan 2024 10:30:00 +0100",
                        .thumbnail = "https://example.org/1.jpg",
                        .read = false};
-  feeds::FeedItem bare{.id = "id-2", .feed_id = "feed-1", .title = "Untitled"};
+  feeds::FeedItem bare;  // optional fields absent
+  bare.id = "id-2";
+  bare.feed_id = "feed-1";
+  bare.title = "Untitled";
   for (const std::vector<std::string>& keys : keys_of_rows(feeds::to_json({full, bare}))) {
     EXPECT_EQ(keys, page_keys);
   }
