@@ -11,11 +11,13 @@
 
 namespace tavrin::host {
 
-// Every operating-system service the host uses besides the window toolkit
-// and the network: the commands, the store and the shell reach the OS only
-// through it. One implementation per OS (platform_linux.cpp,
-// platform_win.cpp); tests substitute their own (test_platform.h on disk,
-// memory_platform.h in memory). Every member is safe from any thread and may
+// Every operating-system service the host uses besides the window toolkit,
+// the network and the random source of record ids (feeds/system_random.h):
+// the commands, the store and the shell reach the OS only through it. One
+// implementation per OS (platform_linux.cpp, windows/platform_win.cpp);
+// tests substitute their own (test_platform.h on disk, memory_platform.h in
+// memory). All of them pass one contract suite (platform_contract_test.cpp).
+// Every member is safe from any thread and may
 // block; errors are the OS's own description of the failure, without context
 // (callers add theirs).
 class Platform {
