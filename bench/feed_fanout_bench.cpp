@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "bench/delayed_http_server.h"
-#include "host/bridge.h"
-#include "host/platform.h"
-#include "host/test_file_dialogs.h"
+#include "host/commands/bridge.h"
+#include "host/commands/fake_file_dialogs.h"
+#include "host/platform/platform.h"
 
 extern char** environ;
 
@@ -107,7 +107,7 @@ double run_ours(const tavrin::host::Bridge& bridge, const std::vector<nlohmann::
   std::string failure;
   const auto start = Clock::now();
   for (const nlohmann::json& args : calls) {
-    bridge.dispatch("fetch_rss_feed", args, [&](tavrin::CommandResult result) {
+    bridge.dispatch("fetch_rss_feed", args, [&](tavrin::common::CommandResult result) {
       std::lock_guard lock(mutex);
       if (!result || !result->starts_with("[{")) {
         ++failed;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -32,7 +32,7 @@ class Cursor {
   std::optional<int> digits(std::size_t min, std::size_t max, std::size_t* count = nullptr) {
     int value = 0;
     std::size_t n = 0;
-    while (n < max && net::is_ascii_digit(peek())) {
+    while (n < max && common::is_ascii_digit(peek())) {
       value = value * 10 + (text_[pos_++] - '0');
       ++n;
     }
@@ -43,7 +43,7 @@ class Cursor {
 
   std::string_view letters() {
     const std::size_t begin = pos_;
-    while (net::is_ascii_alpha(peek())) ++pos_;
+    while (common::is_ascii_alpha(peek())) ++pos_;
     return text_.substr(begin, pos_ - begin);
   }
 
@@ -88,8 +88,9 @@ constexpr std::array<std::string_view, 7> kDays = {"monday", "tuesday",  "wednes
 // A three-letter abbreviation or the full name ("Sept" too); 1..12.
 std::optional<int> month_number(std::string_view word) {
   for (std::size_t i = 0; i < kMonths.size(); ++i) {
-    if (net::ascii_iequals(word, kMonths[i]) || net::ascii_iequals(word, kMonths[i].substr(0, 3)) ||
-        (i == 8 && net::ascii_iequals(word, "sept"))) {
+    if (common::ascii_iequals(word, kMonths[i]) ||
+        common::ascii_iequals(word, kMonths[i].substr(0, 3)) ||
+        (i == 8 && common::ascii_iequals(word, "sept"))) {
       return static_cast<int>(i) + 1;
     }
   }
@@ -98,7 +99,8 @@ std::optional<int> month_number(std::string_view word) {
 
 bool is_day_name(std::string_view word) {
   for (std::string_view day : kDays) {
-    if (net::ascii_iequals(word, day) || net::ascii_iequals(word, day.substr(0, 3))) return true;
+    if (common::ascii_iequals(word, day) || common::ascii_iequals(word, day.substr(0, 3)))
+      return true;
   }
   return false;
 }
@@ -174,7 +176,7 @@ std::optional<int> numeric_offset(Cursor& in) {
   const auto hh = in.digits(1, 2, &hour_digits);
   if (!hh) return std::nullopt;
   int mm = 0;
-  if (in.take(':') || (hour_digits == 2 && net::is_ascii_digit(in.peek()))) {
+  if (in.take(':') || (hour_digits == 2 && common::is_ascii_digit(in.peek()))) {
     const auto m = in.digits(2, 2);
     if (!m) return std::nullopt;
     mm = *m;
@@ -191,7 +193,7 @@ std::optional<int> zone_offset(Cursor& in, bool unknown_is_utc) {
   const std::string_view name = in.letters();
   if (name.empty()) return std::nullopt;
   for (const NamedZone& zone : kZones) {
-    if (!net::ascii_iequals(name, zone.name)) continue;
+    if (!common::ascii_iequals(name, zone.name)) continue;
     if (zone.minutes == 0 && (in.peek() == '+' || in.peek() == '-')) return numeric_offset(in);
     return zone.minutes;
   }
@@ -291,7 +293,7 @@ bool read_zone_to_end(Cursor& in, int& offset, bool unknown_is_utc) {
 // Skips an optional day name with its comma.
 bool skip_day_name(Cursor& in) {
   if (!in.skip_space_and_comments()) return false;
-  if (net::is_ascii_alpha(in.peek())) {
+  if (common::is_ascii_alpha(in.peek())) {
     Cursor look = in;
     if (!is_day_name(look.letters())) return true;  // a month name follows, not a day
     in = look;
@@ -340,7 +342,7 @@ std::optional<DateTime> read_ctime(std::string_view text) {
   if (!day || !in.skip_space_and_comments()) return std::nullopt;
   int hour = 0, minute = 0, second = 0, offset = 0;
   if (!read_time(in, hour, minute, second) || !in.skip_space_and_comments()) return std::nullopt;
-  if (!net::is_ascii_digit(in.peek())) {
+  if (!common::is_ascii_digit(in.peek())) {
     const auto zone = zone_offset(in, false);
     if (!zone || !in.skip_space_and_comments()) return std::nullopt;
     offset = *zone;
@@ -375,7 +377,7 @@ std::optional<DateTime> read_iso(std::string_view text) {
     if (!fraction) return std::nullopt;
     nanos = static_cast<std::uint32_t>(*fraction);
     for (std::size_t i = count; i < 9; ++i) nanos *= 10;
-    while (net::is_ascii_digit(in.peek())) in.take(in.peek());
+    while (common::is_ascii_digit(in.peek())) in.take(in.peek());
   }
   int offset = 0;
   if (!read_zone_to_end(in, offset, false)) return std::nullopt;

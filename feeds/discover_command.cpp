@@ -41,7 +41,7 @@ std::optional<std::string> own_feed_type(std::string_view text) {
   return std::nullopt;
 }
 
-CommandResult answer(const std::string& requested, net::HttpResult result) {
+common::CommandResult answer(const std::string& requested, net::HttpResult result) {
   if (!result) {
     const bool in_body = result.error().phase == net::HttpError::Phase::kBody;
     return std::unexpected((in_body ? "Failed to read page content: " : "Failed to fetch page: ") +
@@ -62,7 +62,7 @@ CommandResult answer(const std::string& requested, net::HttpResult result) {
 
 }  // namespace
 
-void discover_feeds(std::string url, Reply reply, const FetchFeedOptions& options) {
+void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options) {
   auto client = make_feed_client(options);
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
   (*client)->get(net::HttpRequest{url, options.deadline},

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "common/reply.h"
 #include "feeds/fetch_command.h"
-#include "host/reply.h"
 
 namespace tavrin::feeds {
 
@@ -13,7 +13,7 @@ namespace tavrin::feeds {
 // page that is itself an RSS or Atom document answers itself, untitled. An
 // empty array when there are none. Fails with "Failed to create HTTP client: ",
 // "Failed to fetch page: " or "Failed to read page content: " and the client's
-// description. Returns at once; `reply` follows the rule in host/reply.h.
-void discover_feeds(std::string url, Reply reply, const FetchFeedOptions& options = {});
+// description. Returns at once; `reply` follows the rule in common/reply.h.
+void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options = {});
 
 }  // namespace tavrin::feeds

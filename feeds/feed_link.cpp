@@ -4,42 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/ascii.h"
+
 namespace tavrin::feeds {
-namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), ascii_lower);
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::string> feed_media_type(std::string_view type) {
-  std::string essence = lower(trim(type.substr(0, type.find(';'))));
+  std::string essence =
+      common::ascii_lowercase(common::trim(type.substr(0, type.find(';')), common::kHtmlSpace));
   if (essence == "application/rss+xml" || essence == "application/atom+xml") return essence;
   return std::nullopt;
 }
 
 bool is_alternate_rel(std::string_view rel) {
-  while (!rel.empty()) {
-    while (!rel.empty() && is_blank(rel.front())) rel.remove_prefix(1);
-    const size_t end = std::ranges::find_if(rel, is_blank) - rel.begin();
-    if (lower(rel.substr(0, end)) == "alternate") return true;
+  for (rel = common::trim_start(rel, common::kHtmlSpace); !rel.empty();
+       rel = common::trim_start(rel, common::kHtmlSpace)) {
+    const size_t end = std::min(rel.find_first_of(common::kHtmlSpace), rel.size());
+    if (common::ascii_iequals(rel.substr(0, end), "alternate")) return true;
     rel.remove_prefix(end);
   }
   return false;

@@ -13,7 +13,7 @@ namespace {
 
 // Runs on the worker that receives the response: decoding, reading and
 // mapping stay in the same task.
-CommandResult answer(net::HttpResult result, std::string_view feed_id) {
+common::CommandResult answer(net::HttpResult result, std::string_view feed_id) {
   if (!result) {
     const bool in_body = result.error().phase == net::HttpError::Phase::kBody;
     return std::unexpected((in_body ? "Failed to read feed content: " : "Failed to fetch feed: ") +
@@ -25,7 +25,7 @@ CommandResult answer(net::HttpResult result, std::string_view feed_id) {
     std::string text = net::decode_body_text(result->content_type, result->body);
     std::string().swap(result->body);  // the bytes are not needed once decoded
     auto records = read_feed_items(text, feed_id);
-    if (!records) return std::unexpected(std::string("Unable to parse feed as RSS or Atom"));
+    if (!records) return std::unexpected(std::string(kNotAFeedError));
     return to_json(*records);
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string("Failed to read feed content: out of memory"));
@@ -34,7 +34,7 @@ CommandResult answer(net::HttpResult result, std::string_view feed_id) {
 
 }  // namespace
 
-void fetch_rss_feed(std::string url, std::string feed_id, Reply reply,
+void fetch_rss_feed(std::string url, std::string feed_id, common::Reply reply,
                     const FetchFeedOptions& options) {
   auto client = make_feed_client(options);
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));

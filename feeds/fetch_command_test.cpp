@@ -13,6 +13,8 @@
 namespace tavrin::feeds {
 namespace {
 
+using common::CommandResult;
+
 using nlohmann::json;
 using namespace std::chrono_literals;
 

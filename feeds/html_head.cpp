@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/ascii.h"
 #include "net/charset.h"
 
 namespace tavrin::feeds {
@@ -25,20 +26,8 @@ bool has_attribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 std::string trimmed(std::string_view text) {
-  const auto blank = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-  };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
+  return std::string(common::trim(text, common::kHtmlSpace));
 }
 
 // The head's elements in tree order. Template contents are inert and stay out.
@@ -63,7 +52,7 @@ const GumboNode* find_head(const GumboNode& root) {
 
 std::optional<std::string> meta_charset(const GumboElement& meta) {
   if (has_attribute(meta, "charset")) return trimmed(attribute(meta, "charset"));
-  if (iequals(attribute(meta, "http-equiv"), "content-type")) {
+  if (common::ascii_iequals(attribute(meta, "http-equiv"), "content-type")) {
     return net::charset_parameter(attribute(meta, "content"));
   }
   return std::nullopt;

@@ -4,15 +4,13 @@
 #include <optional>
 #include <string_view>
 
+#include "common/ascii.h"
+
 namespace tavrin::feeds {
 namespace {
 
 bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return common::is_blank(c, common::kSpaceTab);
 }
 
 // Reads one Link header value a piece at a time.
@@ -45,7 +43,7 @@ class LinkReader {
       std::string name;
       while (pos_ < text_.size() && !is_blank(peek()) && peek() != '=' && peek() != ';' &&
              peek() != ',') {
-        name.push_back(ascii_lower(text_[pos_++]));
+        name.push_back(common::ascii_lower(text_[pos_++]));
       }
       skip_blanks();
       std::string value;
@@ -105,7 +103,7 @@ class LinkReader {
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = ascii_lower(c);
+  c = common::ascii_lower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
@@ -116,9 +114,7 @@ std::optional<std::string> extended_value(std::string_view value) {
   const size_t first = value.find('\'');
   const size_t second = first == std::string_view::npos ? first : value.find('\'', first + 1);
   if (second == std::string_view::npos) return std::nullopt;
-  std::string charset(value.substr(0, first));
-  for (char& c : charset) c = ascii_lower(c);
-  if (charset != "utf-8") return std::nullopt;
+  if (!common::ascii_iequals(value.substr(0, first), "utf-8")) return std::nullopt;
   std::string decoded;
   for (size_t i = second + 1; i < value.size(); ++i) {
     if (value[i] != '%') {

@@ -5,6 +5,8 @@
 #include <exception>
 #include <limits>
 
+#include "common/ascii.h"
+
 namespace tavrin::feeds {
 namespace {
 
@@ -16,16 +18,11 @@ constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace
 // tokenizing pass. Expat copies the text either way.
 constexpr std::size_t kSliceSize = std::numeric_limits<int>::max();
 
-bool is_xml_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Feeds generated from templates often start with a blank line before the
 // XML declaration, which strict XML refuses although the document is sound.
 std::string_view skip_space_before_declaration(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && is_xml_space(text[start])) ++start;
-  return text.substr(start).starts_with("<?xml") ? text.substr(start) : text;
+  const std::string_view trimmed = common::trim_start(text, common::kSpaceTabCrLf);
+  return trimmed.starts_with("<?xml") ? trimmed : text;
 }
 
 // Splits "prefix:local"; the prefix is empty when there is no colon.
@@ -159,11 +156,10 @@ XmlName XmlParser::resolve(std::string_view prefix, std::string_view local,
 }
 
 void trim_xml_space(std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && is_xml_space(text[end - 1])) --end;
-  text.resize(end);
-  std::size_t begin = 0;
-  while (begin < end && is_xml_space(text[begin])) ++begin;
+  // In place: the text is often an entry's whole content.
+  const std::string_view kept = common::trim(text, common::kSpaceTabCrLf);
+  const std::size_t begin = static_cast<std::size_t>(kept.data() - text.data());
+  text.resize(begin + kept.size());
   text.erase(0, begin);
 }
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/app_data_store.h"
-#include "host/test_platform.h"
+#include "host/platform/test_platform.h"
+#include "host/store/app_data_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static tavrin::host::TestPlatform* const platform = [] {

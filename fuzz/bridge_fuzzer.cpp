@@ -12,18 +12,18 @@
 
 #include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
-#include "host/bridge.h"
-#include "host/command_options.h"
-#include "host/file_dialogs.h"
-#include "host/page_calls.h"
-#include "host/test_platform.h"
+#include "host/commands/bridge.h"
+#include "host/commands/command_options.h"
+#include "host/commands/file_dialogs.h"
+#include "host/platform/test_platform.h"
+#include "host/shell/page_calls.h"
 #include "market/fetch_command.h"
 
 namespace tavrin::feeds {
-void fetch_rss_feed(std::string, std::string, Reply reply, const FetchFeedOptions&) {
+void fetch_rss_feed(std::string, std::string, common::Reply reply, const FetchFeedOptions&) {
   reply(std::string("[]"));
 }
-void discover_feeds(std::string, Reply reply, const FetchFeedOptions&) {
+void discover_feeds(std::string, common::Reply reply, const FetchFeedOptions&) {
   reply(std::string("[]"));
 }
 }  // namespace tavrin::feeds
@@ -46,7 +46,7 @@ class CancelledDialogs final : public tavrin::host::FileDialogs {
 }  // namespace
 
 namespace tavrin::market {
-void fetch_market_quotes(std::vector<std::string>, Reply reply, const FetchQuotesOptions&) {
+void fetch_market_quotes(std::vector<std::string>, common::Reply reply, const FetchQuotesOptions&) {
   reply(std::string("[]"));
 }
 }  // namespace tavrin::market
@@ -66,10 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!call) return 0;
   auto replies = std::make_shared<std::atomic<int>>(0);
   auto answered = std::make_shared<std::promise<void>>();
-  const bool handled =
-      bridge.dispatch(call->command, std::move(call->args), [replies, answered](CommandResult) {
-        if (replies->fetch_add(1) == 0) answered->set_value();
-      });
+  const bool handled = bridge.dispatch(call->command, std::move(call->args),
+                                       [replies, answered](common::CommandResult) {
+                                         if (replies->fetch_add(1) == 0) answered->set_value();
+                                       });
   if (!handled) return 0;
   answered->get_future().wait();
   if (replies->load() != 1) std::abort();

@@ -1,8 +1,5 @@
 #include "market/fetch_command.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <utility>
 
@@ -12,29 +9,17 @@
 namespace tavrin::market {
 namespace {
 
-// One diagnostic line in a single write, so that lines of concurrent calls
-// never interleave mid-line.
-void write_stderr_line(std::string line) {
-  line += '\n';
-  std::string_view rest = line;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(STDERR_FILENO, rest.data(), rest.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // nowhere to report a lost diagnostic
-    rest.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
 // One command call. Symbols go one at a time: each request starts from the
 // completion of the previous one, so no thread ever waits on the network.
 // Kept alive by the pending request's callback; answers exactly once.
 class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
  public:
   QuoteCall(QuoteServiceClient client, std::vector<std::string> symbols,
-            std::chrono::milliseconds deadline, Reply reply)
+            std::chrono::milliseconds deadline, const common::LogSink& log, common::Reply reply)
       : client_(std::move(client)),
         symbols_(std::move(symbols)),
         deadline_(deadline),
+        log_(log),
         reply_(std::move(reply)) {}
 
   void fetch_next() {
@@ -54,10 +39,10 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
     std::string& symbol = symbols_[next_++];
     if (!chart) {
       if (chart.error().timed_out) {
-        write_stderr_line("Timeout fetching quote for " + symbol);
+        log_.write_line("Timeout fetching quote for " + symbol);
       } else {
-        write_stderr_line("Failed to fetch quote for " + symbol + ": " +
-                          std::string(error_text(chart.error().error)));
+        log_.write_line("Failed to fetch quote for " + symbol + ": " +
+                        std::string(error_text(chart.error().error)));
       }
       return;
     }
@@ -70,14 +55,15 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
   const QuoteServiceClient client_;
   std::vector<std::string> symbols_;
   const std::chrono::milliseconds deadline_;
-  const Reply reply_;
+  const common::LogSink& log_;
+  const common::Reply reply_;
   std::size_t next_ = 0;  // the symbol in flight, or the count when done
   std::vector<MarketQuote> rows_;
 };
 
 }  // namespace
 
-void fetch_market_quotes(std::vector<std::string> symbols, Reply reply,
+void fetch_market_quotes(std::vector<std::string> symbols, common::Reply reply,
                          const FetchQuotesOptions& options) {
   auto client = QuoteServiceClient::create(options.base_url, options.ca_pem);
   if (!client) {
@@ -85,7 +71,7 @@ void fetch_market_quotes(std::vector<std::string> symbols, Reply reply,
                                  std::string(error_text(client.error()))));
   }
   std::make_shared<QuoteCall>(std::move(*client), std::move(symbols), options.per_symbol_deadline,
-                              std::move(reply))
+                              *options.log, std::move(reply))
       ->fetch_next();
 }
 

@@ -1,55 +1,24 @@
 #include "market/fetch_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <condition_variable>
-#include <cstdio>
 #include <future>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "common/recording_log_sink.h"
 #include "market/chart_testdata.h"
 #include "market/fake_chart_service.h"
 
 namespace tavrin::market {
 namespace {
 
+using common::CommandResult;
+using common::RecordingLogSink;
+
 using testing::apply_edit;
 using testing::FakeChartService;
 using testing::valid_chart;
-
-// Sends everything written to fd 2 into a file until text() is called.
-class CapturedStderr {
- public:
-  CapturedStderr() : file_(std::tmpfile()), saved_(::dup(STDERR_FILENO)) {
-    ::dup2(::fileno(file_), STDERR_FILENO);
-  }
-  ~CapturedStderr() {
-    restore();
-    std::fclose(file_);
-  }
-
-  std::string text() {
-    restore();
-    std::string out;
-    std::rewind(file_);
-    for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
-    return out;
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-
-  std::FILE* file_;
-  int saved_;
-};
 
 CommandResult run(std::vector<std::string> symbols, FetchQuotesOptions options) {
   auto answered = std::make_shared<std::promise<CommandResult>>();
@@ -104,15 +73,17 @@ TEST(FetchMarketQuotes, GivesRowsInOrderAndReportsOnlyFetchFailures) {
   });
 
   const std::vector<std::string> symbols = {"GOOD", "MISSING", "SHORT", "EMPTY", "aapl", "aapl"};
-  CapturedStderr captured;
+  RecordingLogSink log;
+  FetchQuotesOptions options = options_for(service);
+  options.log = &log;
   // The service calls the instrument TEST; rows echo the symbols as sent.
-  const auto result = run(symbols, options_for(service));
-  const std::string errors = captured.text();
+  const auto result = run(symbols, options);
 
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(*result, "[" + row("GOOD") + "," + row("aapl") + "," + row("aapl") + "]");
-  EXPECT_EQ(errors,
-            "Failed to fetch quote for MISSING: fetching the data from yahoo! finance failed\n");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{
+                             "Failed to fetch quote for MISSING: fetching the data from yahoo! "
+                             "finance failed"});
   const auto seen = service.seen();
   ASSERT_EQ(seen.size(), symbols.size());
   for (std::size_t i = 0; i < symbols.size(); ++i) {
@@ -144,13 +115,13 @@ TEST(FetchMarketQuotes, AbandonsASlowSymbolAtTheDeadlineAndMovesOn) {
 
   FetchQuotesOptions options = options_for(service);
   options.per_symbol_deadline = std::chrono::milliseconds(300);
-  CapturedStderr captured;
+  RecordingLogSink log;
+  options.log = &log;
   const auto result = run({"SLOW", "FAST"}, options);
-  const std::string errors = captured.text();
 
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(*result, "[" + row("FAST") + "]");
-  EXPECT_EQ(errors, "Timeout fetching quote for SLOW\n");
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"Timeout fetching quote for SLOW"});
   std::lock_guard lock(mutex);
   EXPECT_TRUE(fast_seen);
   EXPECT_FALSE(slow_answered_first);
@@ -170,11 +141,13 @@ TEST(FetchMarketQuotes, AllSymbolsFailingIsStillAnAnswer) {
   }
   FetchQuotesOptions options;
   options.base_url = base_url;
-  CapturedStderr captured;
+  RecordingLogSink log;
+  options.log = &log;
   EXPECT_EQ(run({"A", "B"}, options), CommandResult("[]"));
-  EXPECT_EQ(captured.text(),
-            "Failed to fetch quote for A: connection to yahoo! finance server failed\n"
-            "Failed to fetch quote for B: connection to yahoo! finance server failed\n");
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{
+                "Failed to fetch quote for A: connection to yahoo! finance server failed",
+                "Failed to fetch quote for B: connection to yahoo! finance server failed"}));
 }
 
 TEST(FetchMarketQuotes, TrustsOnlyTheGivenRootsOverHttps) {
@@ -189,10 +162,12 @@ TEST(FetchMarketQuotes, TrustsOnlyTheGivenRootsOverHttps) {
 
   // The test root is in no built-in set, so verification must refuse it.
   options.ca_pem.reset();
-  CapturedStderr captured;
+  RecordingLogSink log;
+  options.log = &log;
   EXPECT_EQ(run({"X"}, options), CommandResult("[]"));
-  EXPECT_EQ(captured.text(),
-            "Failed to fetch quote for X: connection to yahoo! finance server failed\n");
+  EXPECT_EQ(log.lines(),
+            std::vector<std::string>{
+                "Failed to fetch quote for X: connection to yahoo! finance server failed"});
 }
 
 TEST(FetchQuotesOptions, DefaultToTheChartServiceAndTenSecondsPerSymbol) {
@@ -200,6 +175,7 @@ TEST(FetchQuotesOptions, DefaultToTheChartServiceAndTenSecondsPerSymbol) {
   EXPECT_EQ(defaults.base_url, "https://query1.finance.yahoo.com/v8/finance/chart");
   EXPECT_EQ(defaults.per_symbol_deadline, std::chrono::seconds(10));
   EXPECT_FALSE(defaults.ca_pem.has_value());
+  EXPECT_EQ(defaults.log, &common::stderr_log());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 #include "net/encoding_labels.h"
 #include "net/text_decoders.h"
 
@@ -29,7 +29,7 @@ class MediaTypeReader {
   }
   std::optional<std::string_view> token() {
     const size_t start = position_;
-    while (!at_end() && is_token_char(text_[position_])) ++position_;
+    while (!at_end() && common::is_token_char(text_[position_])) ++position_;
     if (position_ == start) return std::nullopt;
     return text_.substr(start, position_ - start);
   }
@@ -78,17 +78,15 @@ std::optional<std::string> charset_parameter(std::string_view content_type) {
       value = std::string(*token);
     }
     if (!value) return std::nullopt;
-    if (!charset && ascii_iequals(*name, "charset")) charset = std::move(value);
+    if (!charset && common::ascii_iequals(*name, "charset")) charset = std::move(value);
   }
 }
 
 std::optional<std::string_view> xml_declaration_encoding(std::string_view body) {
-  const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  const auto is_space = [](char c) { return common::is_blank(c, common::kSpaceTabCrLf); };
   // Blank lines before the declaration are let through by the feed readers
   // too, so they must not hide it here.
-  std::size_t start = 0;
-  while (start < body.size() && is_space(body[start])) ++start;
-  body.remove_prefix(start);
+  body = common::trim_start(body, common::kSpaceTabCrLf);
   if (!body.starts_with("<?xml") || body.size() < 6 || !is_space(body[5])) return std::nullopt;
   // A declaration is short; one that does not end soon is not one.
   constexpr std::size_t kMaxDeclaration = 1024;
@@ -102,10 +100,9 @@ std::optional<std::string_view> xml_declaration_encoding(std::string_view body) 
     const bool at_name_start = found == 0 || is_space(declaration[found - 1]);
     declaration.remove_prefix(found + 8);
     if (!at_name_start) continue;
-    while (!declaration.empty() && is_space(declaration.front())) declaration.remove_prefix(1);
+    declaration = common::trim_start(declaration, common::kSpaceTabCrLf);
     if (declaration.empty() || declaration.front() != '=') continue;
-    declaration.remove_prefix(1);
-    while (!declaration.empty() && is_space(declaration.front())) declaration.remove_prefix(1);
+    declaration = common::trim_start(declaration.substr(1), common::kSpaceTabCrLf);
     if (declaration.empty() || (declaration.front() != '"' && declaration.front() != '\'')) {
       return std::nullopt;
     }

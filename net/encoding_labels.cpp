@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 
 namespace tavrin::net {
 namespace {
@@ -254,7 +254,7 @@ std::optional<Encoding> encoding_for_label(std::string_view label) {
   };
   while (!label.empty() && is_blank(label.front())) label.remove_prefix(1);
   while (!label.empty() && is_blank(label.back())) label.remove_suffix(1);
-  const std::string key = ascii_lowercase(label);
+  const std::string key = common::ascii_lowercase(label);
   const auto found = std::ranges::lower_bound(kLabels, std::string_view(key), {}, &Label::label);
   if (found == std::end(kLabels) || found->label != key) return std::nullopt;
   return found->encoding;

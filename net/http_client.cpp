@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 #include "net/http_transfer.h"
 #include "net/network_loop.h"
 #include "net/runtime.h"
@@ -50,7 +50,7 @@ class CurlHttpClient final : public HttpClient {
 std::expected<std::shared_ptr<HttpClient>, std::string> HttpClient::create(
     HttpClientOptions options) {
   for (const auto& [name, value] : options.headers) {
-    if (!is_token(name) || !is_field_value(value)) {
+    if (!common::is_token(name) || !is_field_value(value)) {
       return std::unexpected("invalid request header \"" + name + "\"");
     }
   }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 #include "net/desktop_proxy.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
@@ -15,13 +15,6 @@ namespace {
 // Memory set aside up front for a body of announced length; a larger body
 // still arrives whole, growing as it comes.
 constexpr curl_off_t kMaxBodyReserve = 64 << 20;
-
-std::string_view trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The code of a status line such as "HTTP/1.1 200 OK" or "HTTP/2 404".
 long status_code(std::string_view line) {
@@ -121,7 +114,7 @@ HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* ea
   // An Authorization among the client's headers follows the same rules as
   // credentials taken from the address.
   for (const auto& [name, value] : client_->options().headers) {
-    if (!authorization_ && ascii_iequals(name, "Authorization")) authorization_ = value;
+    if (!authorization_ && common::ascii_iequals(name, "Authorization")) authorization_ = value;
   }
 }
 
@@ -175,8 +168,8 @@ std::optional<HttpError> HttpTransfer::prepare_hop() {
   bool has_accept = false;
   bool complete = true;
   for (const auto& [name, value] : client_->options().headers) {
-    if (ascii_iequals(name, "Authorization")) continue;  // sent below while it may go along
-    has_accept = has_accept || ascii_iequals(name, "Accept");
+    if (common::ascii_iequals(name, "Authorization")) continue;  // sent below while it may go along
+    has_accept = has_accept || common::ascii_iequals(name, "Accept");
     complete = complete && append(headers_, header_line(name, value));
   }
   if (authorization_) {
@@ -224,18 +217,19 @@ size_t HttpTransfer::on_header_line(std::string_view line) {
     links_.clear();
     return line.size();
   }
-  if (trim(line).empty()) {
+  if (common::trim(line, common::kSpaceTabCrLf).empty()) {
     if (status_ < 200) return line.size();
     head_complete_ = true;
     return on_head_complete() ? line.size() : 0;
   }
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return line.size();
-  const std::string_view name = trim(line.substr(0, colon));
-  const std::string_view value = trim(line.substr(colon + 1));
-  if (!location_ && ascii_iequals(name, "Location")) location_ = std::string(value);
-  if (!content_type_ && ascii_iequals(name, "Content-Type")) content_type_ = std::string(value);
-  if (ascii_iequals(name, "Link")) links_.emplace_back(value);
+  const std::string_view name = common::trim(line.substr(0, colon), common::kSpaceTabCrLf);
+  const std::string_view value = common::trim(line.substr(colon + 1), common::kSpaceTabCrLf);
+  if (!location_ && common::ascii_iequals(name, "Location")) location_ = std::string(value);
+  if (!content_type_ && common::ascii_iequals(name, "Content-Type"))
+    content_type_ = std::string(value);
+  if (common::ascii_iequals(name, "Link")) links_.emplace_back(value);
   return line.size();
 }
 

@@ -1,6 +1,6 @@
 #include "net/proxy_choice.h"
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 
 namespace tavrin::net {
 namespace {
@@ -15,26 +15,20 @@ const char* first_set(const EnvironmentReader& environment,
   return nullptr;
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Whether a no_proxy list exempts `host`: "*", the host itself, or a domain
 // it lies in (with or without a leading dot), in any case.
 bool exempted(std::string_view list, std::string_view host) {
   if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
   while (!list.empty()) {
     const size_t comma = list.find(',');
-    std::string_view entry = trim_blanks(list.substr(0, comma));
+    std::string_view entry = common::trim(list.substr(0, comma), common::kSpaceTab);
     list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
     if (entry == "*") return true;
     if (entry.starts_with('.')) entry.remove_prefix(1);
     if (entry.empty()) continue;
-    if (ascii_iequals(host, entry)) return true;
+    if (common::ascii_iequals(host, entry)) return true;
     if (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
-        ascii_iequals(host.substr(host.size() - entry.size()), entry)) {
+        common::ascii_iequals(host.substr(host.size() - entry.size()), entry)) {
       return true;
     }
   }
@@ -57,7 +51,7 @@ ProxySource proxy_source(const Url& url, const EnvironmentReader& environment) {
 std::optional<std::string> curl_proxy(std::string_view gio_proxy) {
   const size_t separator = gio_proxy.find("://");
   if (separator == std::string_view::npos) return std::nullopt;
-  const std::string scheme = ascii_lowercase(gio_proxy.substr(0, separator));
+  const std::string scheme = common::ascii_lowercase(gio_proxy.substr(0, separator));
   const std::string_view rest = gio_proxy.substr(separator + 3);
   if (scheme == "direct") return std::string();
   if (rest.empty()) return std::nullopt;

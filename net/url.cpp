@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "net/ascii.h"
+#include "common/ascii.h"
 
 namespace tavrin::net {
 namespace {
@@ -32,11 +32,13 @@ bool is_slash(char c) {
 
 // Length of the scheme when `text` starts with one ("http:"), else 0.
 size_t scheme_length(std::string_view text) {
-  if (text.empty() || !is_ascii_alpha(text[0])) return 0;
+  if (text.empty() || !common::is_ascii_alpha(text[0])) return 0;
   for (size_t i = 1; i < text.size(); ++i) {
     char c = text[i];
     if (c == ':') return i;
-    if (!is_ascii_alpha(c) && !is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return 0;
+    if (!common::is_ascii_alpha(c) && !common::is_ascii_digit(c) && c != '+' && c != '-' &&
+        c != '.')
+      return 0;
   }
   return 0;
 }
@@ -79,7 +81,7 @@ std::string percent_encode(std::string_view text, Part part) {
 }
 
 int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
+  if (common::is_ascii_digit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -205,8 +207,9 @@ std::expected<std::string, std::string> checked_host(std::string_view host) {
   if (host.starts_with('[')) {
     const bool literal =
         host.ends_with(']') && std::ranges::all_of(host.substr(1, host.size() - 2), [](char c) {
-          return is_ascii_digit(c) || (ascii_lower(c) >= 'a' && ascii_lower(c) <= 'f') ||
-                 c == ':' || c == '.';
+          return common::is_ascii_digit(c) ||
+                 (common::ascii_lower(c) >= 'a' && common::ascii_lower(c) <= 'f') || c == ':' ||
+                 c == '.';
         });
     if (!literal) return std::unexpected("invalid IPv6 address");
     return std::string(host);
@@ -222,7 +225,7 @@ std::expected<std::string, std::string> checked_host(std::string_view host) {
           decoded, [](char c) { return is_forbidden_in_host(static_cast<unsigned char>(c)); })) {
     return std::unexpected("invalid domain character");
   }
-  return ascii_lowercase(decoded);
+  return common::ascii_lowercase(decoded);
 }
 
 // Reads one part of a parsed address; nullopt when the address lacks it.
@@ -241,7 +244,7 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   const size_t scheme_end = scheme_length(text);
   if (scheme_end == 0) return std::unexpected("relative URL without a base");
   Url url;
-  url.scheme_ = ascii_lowercase(std::string_view(text).substr(0, scheme_end));
+  url.scheme_ = common::ascii_lowercase(std::string_view(text).substr(0, scheme_end));
   if (url.scheme_ != "http" && url.scheme_ != "https") {
     return std::unexpected("URL scheme is not allowed");
   }
@@ -281,7 +284,8 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   }
   if (port_colon != std::string_view::npos) {
     const std::string_view port = host_and_port.substr(port_colon + 1);
-    if (!std::ranges::all_of(port, is_ascii_digit)) return std::unexpected("invalid port number");
+    if (!std::ranges::all_of(port, common::is_ascii_digit))
+      return std::unexpected("invalid port number");
     checked_host_and_port += ":" + std::string(port);
   }
 
@@ -292,7 +296,7 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   if (CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, assembled.c_str(), 0)) {
     return std::unexpected(std::string(curl_url_error(code)));
   }
-  url.host_ = ascii_lowercase(get_part(handle.get(), CURLUPART_HOST).value_or(""));
+  url.host_ = common::ascii_lowercase(get_part(handle.get(), CURLUPART_HOST).value_or(""));
   if (url.host_.empty()) return std::unexpected("empty host");
   const int default_port = url.scheme_ == "https" ? 443 : 80;
   url.port_ = default_port;

@@ -1,0 +1,242 @@
+#include "host/commands/bridge.h"
+
+#include <algorithm>
+#include <array>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "feeds/discover_command.h"
+#include "feeds/fetch_command.h"
+#include "host/commands/file_commands.h"
+#include "host/commands/link_opener.h"
+#include "host/store/app_data_store.h"
+#include "market/fetch_command.h"
+#include "net/runtime.h"
+
+namespace tavrin::host {
+namespace {
+
+using nlohmann::json;
+
+template <typename T>
+using Decoded = std::expected<T, std::string>;
+
+// The rejection for an argument that is missing or of the wrong type. Keys
+// are decoded in the handler's parameter order and the first failure wins.
+std::string argument_error(std::string_view command, std::string_view key,
+                           std::string_view problem) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
+         "`: " + std::string(problem);
+}
+
+// Looks `key` up; an argument value that is not an object has no keys.
+const json* find_argument(const json& args, std::string_view key) {
+  if (!args.is_object()) return nullptr;
+  auto found = args.find(key);
+  return found == args.end() ? nullptr : &*found;
+}
+
+Decoded<std::string> string_argument(const json& args, std::string_view command,
+                                     std::string_view key) {
+  const json* value = find_argument(args, key);
+  if (value == nullptr) return std::unexpected(argument_error(command, key, "missing field"));
+  if (!value->is_string()) {
+    return std::unexpected(argument_error(
+        command, key, std::string("expected a string, found ") + value->type_name()));
+  }
+  return value->get<std::string>();
+}
+
+Decoded<std::vector<std::string>> strings_argument(const json& args, std::string_view command,
+                                                   std::string_view key) {
+  const json* value = find_argument(args, key);
+  if (value == nullptr) return std::unexpected(argument_error(command, key, "missing field"));
+  if (!value->is_array()) {
+    return std::unexpected(argument_error(
+        command, key, std::string("expected an array of strings, found ") + value->type_name()));
+  }
+  std::vector<std::string> strings;
+  strings.reserve(value->size());
+  for (const json& element : *value) {
+    if (!element.is_string()) {
+      return std::unexpected(argument_error(command, key,
+                                            "expected a string at index " +
+                                                std::to_string(strings.size()) + ", found " +
+                                                element.type_name()));
+    }
+    strings.push_back(element.get<std::string>());
+  }
+  return strings;
+}
+
+constexpr std::string_view kJsonNull = "null";
+
+// No command reads arguments nested more than a level or two. Deeper ones
+// are refused before anything copies, decodes or prints them, since those
+// walks recurse once per level and a page could exhaust the stack.
+constexpr std::size_t kMaxArgumentDepth = 64;
+
+// Whether `value` nests deeper than kMaxArgumentDepth; walks without recursion.
+bool nests_too_deep(const json& value) {
+  std::vector<std::pair<const json*, std::size_t>> pending{{&value, 1}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    if (!node->is_structured()) continue;
+    if (depth > kMaxArgumentDepth) return true;
+    for (const json& child : *node) pending.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+
+// The argument error for arguments nested too deeply, naming the first key
+// that is; nullopt when the arguments are fine.
+std::optional<std::string> depth_error(std::string_view command, const json& args) {
+  constexpr std::string_view kProblem = "nested too deeply";
+  if (!args.is_object()) {
+    if (nests_too_deep(args)) return argument_error(command, "args", kProblem);
+    return std::nullopt;
+  }
+  for (const auto& [key, value] : args.items()) {
+    if (nests_too_deep(value)) return argument_error(command, key, kProblem);
+  }
+  return std::nullopt;
+}
+
+// What a command may use besides its arguments.
+struct CommandContext {
+  const Platform& platform;
+  const FileDialogs& dialogs;
+  const CommandOptions& options;
+};
+
+void run_load_app_data(const CommandContext& context, const json&, common::Reply reply) {
+  auto text = load_app_data(context.platform);
+  if (!text) return reply(std::unexpected(std::move(text.error())));
+  // The store has checked that the text is UTF-8, which the JSON writer needs.
+  reply(json(std::move(*text)).dump());
+}
+
+void run_save_app_data(const CommandContext& context, const json& args, common::Reply reply) {
+  auto data = string_argument(args, "save_app_data", "data");
+  if (!data) return reply(std::unexpected(std::move(data.error())));
+  auto saved = save_app_data(context.platform, *data);
+  if (!saved) return reply(std::unexpected(std::move(saved.error())));
+  reply(std::string(kJsonNull));
+}
+
+void run_keep_unreadable_app_data(const CommandContext& context, const json&, common::Reply reply) {
+  auto kept = keep_unreadable_app_data(context.platform);
+  if (!kept) return reply(std::unexpected(std::move(kept.error())));
+  reply(*kept ? json(**kept).dump() : std::string(kJsonNull));
+}
+
+void run_fetch_rss_feed(const CommandContext& context, const json& args, common::Reply reply) {
+  auto url = string_argument(args, "fetch_rss_feed", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  auto feed_id = string_argument(args, "fetch_rss_feed", "feedId");
+  if (!feed_id) return reply(std::unexpected(std::move(feed_id.error())));
+  feeds::fetch_rss_feed(std::move(*url), std::move(*feed_id), std::move(reply),
+                        context.options.fetch_feed);
+}
+
+void run_discover_feeds(const CommandContext& context, const json& args, common::Reply reply) {
+  auto url = string_argument(args, "discover_feeds", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  feeds::discover_feeds(std::move(*url), std::move(reply), context.options.fetch_feed);
+}
+
+void run_fetch_market_quotes(const CommandContext& context, const json& args, common::Reply reply) {
+  auto symbols = strings_argument(args, "fetch_market_quotes", "symbols");
+  if (!symbols) return reply(std::unexpected(std::move(symbols.error())));
+  market::fetch_market_quotes(std::move(*symbols), std::move(reply), context.options.fetch_quotes);
+}
+
+void run_open_url(const CommandContext& context, const json& args, common::Reply reply) {
+  auto url = string_argument(args, "open_url", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  auto opened = open_url(context.platform, *url);
+  if (!opened) return reply(std::unexpected(std::move(opened.error())));
+  reply(std::string(kJsonNull));
+}
+
+void run_import_file(const CommandContext& context, const json& args, common::Reply reply) {
+  auto title = string_argument(args, "import_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto filter_name = string_argument(args, "import_file", "filterName");
+  if (!filter_name) return reply(std::unexpected(std::move(filter_name.error())));
+  auto extensions = strings_argument(args, "import_file", "extensions");
+  if (!extensions) return reply(std::unexpected(std::move(extensions.error())));
+  import_file(context.platform, context.dialogs,
+              {std::move(*title), std::move(*filter_name), std::move(*extensions)},
+              std::move(reply));
+}
+
+void run_export_file(const CommandContext& context, const json& args, common::Reply reply) {
+  auto title = string_argument(args, "export_file", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto suggested_name = string_argument(args, "export_file", "suggestedName");
+  if (!suggested_name) return reply(std::unexpected(std::move(suggested_name.error())));
+  auto text = string_argument(args, "export_file", "text");
+  if (!text) return reply(std::unexpected(std::move(text.error())));
+  export_file(context.platform, context.dialogs, {std::move(*title), std::move(*suggested_name)},
+              std::move(*text), std::move(reply));
+}
+
+struct Command {
+  std::string_view name;
+  // Inline commands start on the caller's (window) thread: the app data
+  // commands reply there, the file commands show their dialog there and
+  // reply later. The others run as runtime tasks.
+  bool runs_inline;
+  // Decodes the arguments and replies exactly once.
+  void (*run)(const CommandContext& context, const json& args, common::Reply reply);
+};
+
+// The host commands: the only calls the page can make.
+constexpr std::array kCommands{
+    Command{"load_app_data", true, run_load_app_data},
+    Command{"save_app_data", true, run_save_app_data},
+    Command{"keep_unreadable_app_data", true, run_keep_unreadable_app_data},
+    Command{"fetch_rss_feed", false, run_fetch_rss_feed},
+    Command{"fetch_market_quotes", false, run_fetch_market_quotes},
+    Command{"open_url", false, run_open_url},
+    Command{"discover_feeds", false, run_discover_feeds},
+    Command{"import_file", true, run_import_file},
+    Command{"export_file", true, run_export_file},
+};
+
+}  // namespace
+
+std::vector<std::string_view> Bridge::command_names() {
+  std::vector<std::string_view> names;
+  for (const Command& command : kCommands) names.push_back(command.name);
+  return names;
+}
+
+bool Bridge::dispatch(std::string_view command, json args, common::Reply reply) const {
+  const auto found = std::ranges::find(kCommands, command, &Command::name);
+  if (found == kCommands.end()) return false;
+  if (std::optional<std::string> error = depth_error(command, args)) {
+    reply(std::unexpected(std::move(*error)));
+    return true;
+  }
+  if (found->runs_inline) {
+    found->run(CommandContext{platform_, dialogs_, options_}, args, std::move(reply));
+  } else {
+    // Fire and forget: the task owns the arguments and the reply; the
+    // platform and the options belong to the bridge, which outlives it.
+    net::runtime().spawn([run = found->run, context = CommandContext{platform_, dialogs_, options_},
+                          args = std::move(args), reply = std::move(reply)]() mutable {
+      run(context, args, std::move(reply));
+    });
+  }
+  return true;
+}
+
+}  // namespace tavrin::host

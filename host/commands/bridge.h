@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/reply.h"
+#include "host/commands/command_options.h"
+#include "host/commands/file_dialogs.h"
+#include "host/platform/platform.h"
+
+namespace tavrin::host {
+
+// The command dispatcher: the shell's single handler for page calls. Its
+// table (bridge.cpp) is the one list of host commands: what is not in it
+// does not exist for the page, and the page's own list (ui/src/host.ts) is
+// checked against it by a test. Adding a command is one row there plus the
+// page's list.
+//
+// Keeps no state between calls. `platform`, `dialogs` and the bridge itself
+// must outlive every task and dialog it has started (in the app all live
+// until the process ends).
+class Bridge {
+ public:
+  Bridge(const Platform& platform, const FileDialogs& dialogs, CommandOptions options)
+      : platform_(platform), dialogs_(dialogs), options_(std::move(options)) {}
+
+  // The names of the host commands, in table order.
+  static std::vector<std::string_view> command_names();
+
+  // Handles one page call. For a name that is none of the host commands it
+  // returns false and never calls `reply`; the shell then rejects the call
+  // with its own not-found text. Otherwise it returns true and `reply` is
+  // called exactly once (common/reply.h): before dispatch returns for the app
+  // data commands, which run inline on the calling, window thread, so they
+  // never overlap and run in arrival order; later for the others, which run
+  // as runtime tasks because they wait on the network or the OS; the file
+  // commands open their dialog inline and reply once it is answered. `args` is
+  // the page's argument object (null when none); it is moved, never copied,
+  // into the command. Arguments nested deeper than any command reads are
+  // refused with the usual argument error.
+  bool dispatch(std::string_view command, nlohmann::json args, common::Reply reply) const;
+
+ private:
+  const Platform& platform_;
+  const FileDialogs& dialogs_;
+  const CommandOptions options_;
+};
+
+}  // namespace tavrin::host

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "common/log_sink.h"
+#include "common/reply.h"
+#include "host/commands/file_dialogs.h"
+#include "host/platform/platform.h"
+#include "host/shell/config.h"
+
+namespace tavrin::host {
+
+// Handles one page call. Returns false, without calling `reply`, for a name
+// it does not know; otherwise calls `reply` exactly once, from any thread
+// (common/reply.h).
+using CommandHandler =
+    std::function<bool(std::string_view command, nlohmann::json args, common::Reply reply)>;
+
+// The desktop window shell: the main window with its web view showing the
+// embedded page, and the transport that carries page calls to the command
+// handler and answers back. Lives on the main thread, which must be the one
+// that created it; one implementation per platform (shell_gtk.cpp).
+class Shell {
+ public:
+  virtual ~Shell() = default;
+
+  // The single handler for page calls that pass the access rules (from the
+  // app origin, well formed); the names it handles are the only commands.
+  virtual void set_command_handler(CommandHandler handler) = 0;
+
+  // Creates the main window and its web view from `config` (kept for the
+  // life of the shell) and starts loading the page. The web view's profile
+  // goes to the platform's web_profile_dir(). Error: why the window could not
+  // be made.
+  virtual std::expected<void, std::string> open_main_window(BakedConfig config) = 0;
+
+  // Runs the window event loop until the main window closes.
+  virtual void run() = 0;
+
+  // The desktop's file dialogs, modal to the main window; they fail while the
+  // window is not open. Lives as long as the shell.
+  virtual const FileDialogs& file_dialogs() const = 0;
+};
+
+// Starts the platform's toolkit on the calling thread. The shell asks
+// `platform` what the machine offers and writes its diagnostics to `log`;
+// both must outlive it. Error: why it could not start (for example, no
+// display).
+std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platform& platform,
+                                                                     const common::LogSink& log);
+
+}  // namespace tavrin::host
