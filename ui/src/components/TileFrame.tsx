@@ -1,4 +1,5 @@
 import type { CSSProperties, ReactNode } from "react";
+import { shownName } from "../model/htmlText";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -36,16 +37,20 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
+  // A feed's title comes from outside: shown without bidi controls, isolated.
+  const name = shownName(title);
   return (
     <div className={className} style={style}>
       <div
         className="tile-header"
         tabIndex={0}
         role="group"
-        aria-label={title}
+        aria-label={name}
         aria-description={HEADER_HINT}
       >
-        <h3>{title}</h3>
+        <h3>
+          <bdi>{name}</bdi>
+        </h3>
         {headerExtra}
         {refresh ? (
           <button
