@@ -171,12 +171,14 @@ describe("entries", () => {
     expect(screen.getByRole("link").getAttribute("title")).toBe("https://news.test/gpj.exe");
   });
 
-  it("shows in image focus the content's first picture when there is no thumbnail", async () => {
+  it("shows in image focus the content's first picture, lazily, when there is no thumbnail", async () => {
     const content = '<img src="/pixel.gif" width="1" height="1"><p>x</p><img src="pics/a.jpg">';
-    await showTile([entry(1, { thumbnail: null, content })], tileWith({ displayMode: "image-focus" }));
-    const picture = screen.getByRole("img");
-    expect(picture.getAttribute("src")).toBe("https://news.test/pics/a.jpg");
-    expect(picture.getAttribute("loading")).toBe("lazy");
+    await showTile([entry(1), entry(2, { thumbnail: null, content })], tileWith({ displayMode: "image-focus" }));
+    const pictures = screen.getAllByRole("img").map((img) => [img.getAttribute("src"), img.getAttribute("loading")]);
+    expect(pictures).toEqual([
+      ["https://news.test/1.jpg", null],
+      ["https://news.test/pics/a.jpg", "lazy"],
+    ]);
   });
 
   it("opens the link on click and marks the entry read", async () => {

@@ -143,7 +143,14 @@ function FeedEntry({ item, mode, feedUrl, read, onOpen, onPreview }: FeedEntryPr
   return (
     <li className={read || item.read ? "item read" : "item unread"} onClick={onOpen}>
       {view.picture ? (
-        <img className="item-thumbnail" src={view.picture} alt={view.title} loading="lazy" />
+        // The feed's own thumbnail loads at once, as it always has; a picture
+        // taken from the content loads once the entry comes into view.
+        <img
+          className="item-thumbnail"
+          src={view.picture}
+          alt={view.title}
+          loading={view.picture === item.thumbnail ? undefined : "lazy"}
+        />
       ) : null}
       <div
         className="item-content"
