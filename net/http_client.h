@@ -31,7 +31,7 @@ struct HttpClientOptions {
   bool http1_only = false;
   // PEM roots to verify servers against instead of the built-in set. Tests
   // hand a private test authority in here; nothing else should.
-  std::optional<std::string> ca_pem;
+  std::optional<std::string> ca_pem = std::nullopt;
   // Classes the addresses requests connect to (net/address_guard.h). Tests
   // on loopback swap it; nothing else should.
   AddressClassifier address_classifier = classify_address;
