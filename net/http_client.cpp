@@ -35,10 +35,10 @@ class CurlHttpClient final : public HttpClient {
     }
     std::optional<HttpTransfer::Clock::time_point> deadline;
     if (request.deadline.count() > 0) deadline = HttpTransfer::Clock::now() + request.deadline;
-    NetworkLoop::instance()->post(
-        [context = context_, url = std::move(*url), deadline, done = std::move(done)]() mutable {
-          HttpTransfer::launch(std::move(context), std::move(url), deadline, std::move(done));
-        });
+    NetworkLoop::instance()->post([context = context_, url = std::move(*url), deadline,
+                                   limit = request.body_limit, done = std::move(done)]() mutable {
+      HttpTransfer::launch(std::move(context), std::move(url), deadline, limit, std::move(done));
+    });
   }
 
  private:

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include "net/address_class.h"
 #include "net/testing/loopback_server.h"
 #include "net/testing/raw_server.h"
+#include "net/url.h"
 
 namespace tavrin::net {
 namespace {
@@ -397,6 +400,207 @@ TEST_F(HttpClientTest, RequestsInFlightOutliveTheirClient) {
   HttpResult answered = result.get();
   ASSERT_TRUE(answered.has_value()) << answered.error().description;
   EXPECT_EQ(answered->body, "end");
+}
+
+// Serves a body that never ends, in 16 KiB chunks, announced (Content-Length)
+// or not; tests stop it by the limits they set.
+class EndlessServer {
+ public:
+  EndlessServer() {
+    server_.server().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        const std::string chunk(16 * 1024, 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    server_.server().Get("/announced", [](const httplib::Request&, httplib::Response& response) {
+      // Announces 10 MiB, then sends nothing: only the announcement can end
+      // the request before its deadline.
+      response.set_content_provider(
+          10 << 20, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            return sink.is_writable() && (std::this_thread::sleep_for(20ms), true);
+          });
+    });
+    server_.server().Get("/small", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("small body", "text/plain");
+    });
+    server_.start();
+  }
+  std::string url(std::string_view path) const { return server_.url(path); }
+
+ private:
+  LoopbackServer server_;
+};
+
+TEST(HttpClientBodyLimit, FailsOrCutsABodyAtItsLimit) {
+  EndlessServer server;
+  const BodyLimit fail{.max_bytes = 100'000};
+  const BodyLimit cut{.max_bytes = 100'000, .cut = true};
+  struct Case {
+    std::string path;
+    BodyLimit limit;
+    std::optional<size_t> body_size;  // nullopt: the request fails at the limit
+  };
+  const Case cases[] = {
+      {"/endless", fail, std::nullopt},  {"/announced", fail, std::nullopt},
+      {"/endless", cut, 100'000},        {"/small", fail, 10},
+      {"/small", {.max_bytes = 10}, 10}, {"/small", {.max_bytes = 4, .cut = true}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.limit.max_bytes) + (c.limit.cut ? " cut" : ""));
+    HttpResult result = fetch(*make_client(), {server.url(c.path), 5s, c.limit});
+    if (c.body_size) {
+      ASSERT_TRUE(result.has_value()) << result.error().description;
+      EXPECT_EQ(result->status, 200);
+      EXPECT_EQ(result->body.size(), *c.body_size);
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().phase, HttpError::Phase::kBody);
+      EXPECT_FALSE(result.error().timed_out);
+      EXPECT_EQ(result.error().description,
+                "error reading response body for url (" + server.url(c.path) +
+                    "): the response body is larger than the limit of 100000 bytes");
+    }
+  }
+}
+
+// 127.0.0.2 stands for the Internet in these tests; the rest of loopback is
+// the user's own machine, as it is for the app.
+AddressClass loopback_2_is_public(const IpAddress& address) {
+  return address == IpAddress::from_text("127.0.0.2") ? AddressClass::kPublic
+                                                      : classify_address(address);
+}
+
+class HttpClientAddresses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inside_.server().Get("/landing",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                           recorder_.record(request);
+                           response.set_content("inside", "text/plain");
+                         });
+    inside_.server().Get("/to", redirect);
+    inside_.start("127.0.0.1");
+    outside_.server().Get("/to", redirect);
+    outside_.server().Get("/landing", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("outside", "text/plain");
+    });
+    outside_.start("127.0.0.2");
+  }
+
+  // "/to?where=X" redirects to X.
+  static void redirect(const httplib::Request& request, httplib::Response& response) {
+    response.set_redirect(request.get_param_value("where"), 302);
+  }
+  static std::string to(const std::string& where) {
+    return "/to?where=" + httplib::detail::encode_query_param(where);
+  }
+
+  // Names the tests use: outside.example on 127.0.0.2, inside.example and
+  // metadata.example (link-local) in the user's network.
+  HttpClientOptions options() const {
+    HttpClientOptions options = feed_options();
+    options.address_classifier = loopback_2_is_public;
+    options.resolve = {"outside.example:" + std::to_string(outside_.port()) + ":127.0.0.2",
+                       "inside.example:" + std::to_string(inside_.port()) + ":127.0.0.1",
+                       "metadata.example:80:169.254.169.254"};
+    return options;
+  }
+  std::string outside(const std::string& path) const {
+    return "http://outside.example:" + std::to_string(outside_.port()) + path;
+  }
+  std::string inside(const std::string& path) const {
+    return "http://inside.example:" + std::to_string(inside_.port()) + path;
+  }
+
+  LoopbackServer inside_;
+  LoopbackServer outside_;
+  Recorder recorder_;
+};
+
+TEST_F(HttpClientAddresses, ARedirectFromAPublicAddressNeverLeadsIntoThePrivateNetwork) {
+  const std::string port = std::to_string(inside_.port());
+  struct Case {
+    std::string start;
+    std::string shown;  // the private address named in the refusal
+  };
+  const Case cases[] = {
+      {outside(to("http://127.0.0.1:" + port + "/landing")), "127.0.0.1"},
+      // A name, refused by the address it resolves to.
+      {outside(to(inside("/landing"))), "127.0.0.1"},
+      {outside(to("http://[::ffff:127.0.0.1]:" + port + "/landing")), "[::ffff:127.0.0.1]"},
+      {outside(to("http://localhost:" + port + "/landing")), "localhost"},
+      // Inside, then outside, then back inside on the first hop's connection.
+      {inside(to(outside(to(inside("/landing"))))), "127.0.0.1"},
+  };
+  for (const auto& [start, shown] : cases) {
+    SCOPED_TRACE(start);
+    HttpResult result = fetch(*make_client(options()), {start, 10s});
+    ASSERT_FALSE(result.has_value()) << result->body;
+    EXPECT_EQ(result.error().phase, HttpError::Phase::kRequest);
+    EXPECT_TRUE(result.error().description.starts_with("error sending request for url (http://"))
+        << result.error().description;
+    EXPECT_TRUE(result.error().description.ends_with(
+        "): a redirect from a public address into a private network (" + shown +
+        ") is not followed"))
+        << result.error().description;
+  }
+  EXPECT_TRUE(recorder_.seen().empty());
+
+  // Public to public is followed; so is anything from an address the user
+  // gave in their own network.
+  const std::pair<std::string, std::string> followed[] = {
+      {outside(to(outside("/landing"))), "outside"},
+      {inside(to(outside("/landing"))), "outside"},
+      {inside(to(inside("/landing"))), "inside"},
+      {"http://127.0.0.1:" + port + to("http://localhost:" + port + "/landing"), "inside"},
+  };
+  for (const auto& [start, body] : followed) {
+    HttpResult result = fetch(*make_client(options()), {start, 10s});
+    ASSERT_TRUE(result.has_value()) << start << ": " << result.error().description;
+    EXPECT_EQ(result->body, body) << start;
+    EXPECT_EQ(result->from_public_address, body == "outside") << start;
+  }
+}
+
+TEST_F(HttpClientAddresses, LinkLocalAddressesAreNeverFetched) {
+  // The app's own classifier, with nothing swapped: no connection is tried.
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://169.254.169.254/latest/meta-data/", "169.254.169.254"},
+      {"http://[fe80::1]:8080/", "[fe80::1]"},
+      {"http://[::ffff:169.254.0.1]/", "[::ffff:169.254.0.1]"},
+      {"http://metadata.example/", "169.254.169.254"},
+  };
+  for (const auto& [url, shown] : cases) {
+    HttpClientOptions options = this->options();
+    options.address_classifier = classify_address;
+    HttpResult result = fetch(*make_client(options), {url, 10s});
+    ASSERT_FALSE(result.has_value()) << url;
+    EXPECT_EQ(result.error().description,
+              "error sending request for url (" + Url::parse(url)->without_user_info() +
+                  "): the link-local address " + shown + " is never fetched");
+  }
+  // Nor through a redirect from inside.
+  HttpResult redirected =
+      fetch(*make_client(options()), {inside(to("http://metadata.example/")), 10s});
+  ASSERT_FALSE(redirected.has_value());
+  EXPECT_TRUE(redirected.error().description.ends_with("is never fetched"))
+      << redirected.error().description;
+}
+
+TEST(HttpClient, ThroughAProxyTheRuleHoldsForAddressesWrittenAsIpLiterals) {
+  // The proxy lies on loopback, as proxies often do; the host it was asked
+  // for has a name, and so counts as public.
+  RawServer proxy(
+      "HTTP/1.1 302 Found\r\nLocation: http://10.0.0.1/feed\r\nContent-Length: 0\r\n\r\n");
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+  HttpResult result = get("http://feeds.example.invalid/rss");
+  ::unsetenv("http_proxy");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().description,
+            "error sending request for url (http://10.0.0.1/feed): a redirect from a public "
+            "address into a private network (10.0.0.1) is not followed");
+  EXPECT_TRUE(proxy.request().starts_with("GET http://feeds.example.invalid/rss HTTP/1.1\r\n"));
 }
 
 TEST(HttpClient, RejectsHeadersThatCouldSplitTheRequest) {
