@@ -32,7 +32,7 @@ struct Instrument {
 
 // One instrument's block of `chart.result`.
 struct ResultBlock {
-  Instrument instrument;
+  Instrument instrument = {};
   std::vector<std::uint64_t> timestamp;        // epoch seconds of each bar
   std::optional<QuoteSeries> quote;            // empty when `indicators.quote` is an empty array
   bool has_adjclose = false;                   // `indicators.adjclose` is present and not null

@@ -21,10 +21,10 @@ inline constexpr std::size_t kMaxCloses = 31;
 struct SelectedBar {
   double close = 0;
   std::optional<double> open;
-  std::optional<std::uint64_t> time;  // the bar's timestamp, epoch seconds
+  std::optional<std::uint64_t> time = {};  // the bar's timestamp, epoch seconds
   // The finite closes of the bars up to and including this one, oldest
   // first, the last kMaxCloses of them.
-  std::vector<double> closes;
+  std::vector<double> closes = {};
 };
 
 // Checks that every block's series match its timestamps, then takes the
