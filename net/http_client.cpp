@@ -33,11 +33,11 @@ class CurlHttpClient final : public HttpClient {
       });
       return;
     }
-    std::optional<HttpTransfer::Clock::time_point> deadline;
-    if (request.deadline.count() > 0) deadline = HttpTransfer::Clock::now() + request.deadline;
+    std::optional<HttpTransfer::Clock::duration> time_limit;
+    if (request.deadline.count() > 0) time_limit = request.deadline;
     NetworkLoop::instance()->post(
-        [context = context_, url = std::move(*url), deadline, done = std::move(done)]() mutable {
-          HttpTransfer::launch(std::move(context), std::move(url), deadline, std::move(done));
+        [context = context_, url = std::move(*url), time_limit, done = std::move(done)]() mutable {
+          HttpTransfer::launch(std::move(context), std::move(url), time_limit, std::move(done));
         });
   }
 
