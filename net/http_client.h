@@ -46,7 +46,8 @@ struct HttpRequest {
   // user information in it is sent as Basic authorization, never in the target.
   std::string url;
   // Overall limit, from the start of connecting until the last body byte.
-  // Zero means no limit.
+  // Zero means no limit. Time spent waiting for a turn at the host (see
+  // HttpClient) does not count.
   std::chrono::milliseconds deadline{0};
   // How much of the final response's body is taken. A body announced larger
   // (Content-Length) than a failing limit is not waited for.
@@ -94,7 +95,9 @@ using HttpResult = std::expected<HttpResponse, HttpError>;
 // (net/address_guard.h). Proxies come from the usual environment variables, as curl
 // reads them (http_proxy in lower case only, HTTPS_PROXY, ALL_PROXY, NO_PROXY
 // in either case). No cookies are kept and no compression is asked for or
-// undone.
+// undone. At most 6 requests of all clients together run at once to one host
+// (scheme, name and port; through a proxy too); the others wait their turn in
+// the order they were made.
 //
 // Thread-safe. It may be destroyed while requests are in flight: they run on
 // to their answer (bounded by their deadlines) and their callbacks still run;

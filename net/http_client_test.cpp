@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -343,6 +346,8 @@ TEST(HttpClient, FailsBeforeAnyResponseWithADescription) {
 TEST(HttpClient, RunsManyRequestsAtOnce) {
   // Every handler waits until all requests have arrived, so the answers are
   // "together" only if the client really has them all in flight at once.
+  // Each goes to a host of its own (every *.localhost name is this machine),
+  // as no host gets more than six at a time.
   constexpr int kRequests = 200;
   std::mutex mutex;
   std::condition_variable all_arrived;
@@ -362,7 +367,9 @@ TEST(HttpClient, RunsManyRequestsAtOnce) {
   for (int i = 0; i < kRequests; ++i) {
     auto answer = std::make_shared<std::promise<HttpResult>>();
     answers.push_back(answer->get_future());
-    make_client()->get({server.url("/together"), 20s},
+    const std::string url = "http://h" + std::to_string(i) +
+                            ".localhost:" + std::to_string(server.port()) + "/together";
+    make_client()->get({url, 20s},
                        [answer](HttpResult result) { answer->set_value(std::move(result)); });
   }
   for (auto& answer : answers) {
@@ -370,6 +377,161 @@ TEST(HttpClient, RunsManyRequestsAtOnce) {
     ASSERT_TRUE(result.has_value()) << result.error().description;
     EXPECT_EQ(result->body, "together");
   }
+}
+
+// Holds each request until `together` are in at once (or a second has
+// passed), and notes the most there were at once, per Host header and in all.
+class InFlight {
+ public:
+  explicit InFlight(int together) : together_(together) {}
+
+  void serve(LoopbackServer& server) {
+    server.server().new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.server().Get(".*", [this](const httplib::Request& request, httplib::Response& r) {
+      handle(request.get_header_value("Host"));
+      r.set_content("ok", "text/plain");
+    });
+    server.start();
+  }
+
+  std::map<std::string, int> most_per_host() {
+    std::lock_guard lock(mutex_);
+    return most_per_host_;
+  }
+  int most() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+
+ private:
+  void handle(const std::string& host) {
+    std::unique_lock lock(mutex_);
+    const int here = ++per_host_[host];
+    most_per_host_[host] = std::max(most_per_host_[host], here);
+    most_ = std::max(most_, ++total_);
+    changed_.notify_all();
+    changed_.wait_for(lock, 1s, [this] { return total_ >= together_; });
+    --per_host_[host];
+    --total_;
+  }
+
+  const int together_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, int> per_host_;
+  std::map<std::string, int> most_per_host_;
+  int total_ = 0;
+  int most_ = 0;
+};
+
+// Starts every request at once, each from a client of its own, and waits for
+// all the answers.
+std::vector<HttpResult> get_all(const std::vector<std::string>& urls,
+                                std::chrono::milliseconds deadline = 20s) {
+  std::vector<std::future<HttpResult>> answers;
+  for (const std::string& url : urls) {
+    auto answer = std::make_shared<std::promise<HttpResult>>();
+    answers.push_back(answer->get_future());
+    make_client()->get({url, deadline},
+                       [answer](HttpResult result) { answer->set_value(std::move(result)); });
+  }
+  std::vector<HttpResult> results;
+  for (auto& answer : answers) results.push_back(answer.get());
+  return results;
+}
+
+// Ten requests to each of two hosts: never more than six at one host, while
+// both hosts have their six at the same time.
+TEST(HttpClient, RunsAtMostSixRequestsPerHostAcrossClients) {
+  InFlight in_flight(12);
+  LoopbackServer first;
+  LoopbackServer second;  // the same name on another port: another host
+  in_flight.serve(first);
+  in_flight.serve(second);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 10; ++i) {
+    urls.push_back(first.url("/" + std::to_string(i)));
+    urls.push_back(second.url("/" + std::to_string(i)));
+  }
+  for (const HttpResult& result : get_all(urls)) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_EQ(in_flight.most_per_host(),
+            (std::map<std::string, int>{{"127.0.0.1:" + std::to_string(first.port()), 6},
+                                        {"127.0.0.1:" + std::to_string(second.port()), 6}}));
+  EXPECT_EQ(in_flight.most(), 12);
+}
+
+TEST(HttpClient, CountsTheTargetHostThroughAProxy) {
+  InFlight in_flight(12);
+  LoopbackServer proxy;
+  in_flight.serve(proxy);
+  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 10; ++i) {
+    urls.push_back("http://a.example.invalid/" + std::to_string(i));
+    urls.push_back("http://b.example.invalid/" + std::to_string(i));
+  }
+  const std::vector<HttpResult> results = get_all(urls);
+  ::unsetenv("http_proxy");
+  for (const HttpResult& result : results) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_EQ(in_flight.most_per_host(),
+            (std::map<std::string, int>{{"a.example.invalid", 6}, {"b.example.invalid", 6}}));
+  EXPECT_EQ(in_flight.most(), 12);
+}
+
+// Seven requests of one second each to one host, with 1.6 s to live: the
+// seventh waits for a slot a second, then gets its full 1.6 s from there.
+TEST(HttpClient, AWaitingRequestsDeadlineStartsWithItsTurn) {
+  LoopbackServer server;
+  server.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(1s);
+    response.set_content("late but in time", "text/plain");
+  });
+  server.start();
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<HttpResult> results = get_all(std::vector(7, server.url("/slow")), 1600ms);
+  for (const HttpResult& result : results) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);
+}
+
+// A redirect to a host that is busy waits for a slot there with its deadline
+// already running, and fails when it passes.
+TEST_F(HttpClientTest, AWaitForALaterHopsHostCountsAgainstTheDeadline) {
+  LoopbackServer busy;
+  busy.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+  std::atomic<int> arrived = 0;
+  busy.server().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
+    ++arrived;
+    recorder_.stall();
+    response.set_content("late", "text/plain");
+  });
+  busy.start();
+  std::vector<std::future<HttpResult>> stalled;
+  for (int i = 0; i < 6; ++i) {
+    stalled.push_back(std::async(std::launch::async, [&] { return get(busy.url("/stall")); }));
+  }
+  while (arrived < 6) std::this_thread::sleep_for(10ms);
+
+  const auto start = std::chrono::steady_clock::now();
+  HttpResult redirected = get(
+      server_.url("/status/302?to=" + httplib::detail::encode_query_param(busy.url("/x"))), 500ms);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(redirected.has_value());
+  EXPECT_TRUE(redirected.error().timed_out);
+  EXPECT_EQ(redirected.error().description,
+            "error sending request for url (" + busy.url("/x") +
+                "): operation timed out while waiting for the host");
+  EXPECT_GE(waited, 500ms);
+  EXPECT_LT(waited, 4s);
+  EXPECT_EQ(arrived, 6);
+  recorder_.release();
+  for (auto& answer : stalled) EXPECT_TRUE(answer.get().has_value());
 }
 
 TEST_F(HttpClientTest, ReusesConnectionsWithinAClientButNeverAcrossClients) {

@@ -8,6 +8,7 @@
 
 #include "common/ascii.h"
 #include "net/desktop_proxy.h"
+#include "net/host_queue.h"
 #include "net/redirect_rules.h"
 #include "net/runtime.h"
 
@@ -49,7 +50,7 @@ ClientContext::~ClientContext() {
 }
 
 void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
-                          std::optional<Clock::time_point> deadline, BodyLimit body_limit,
+                          std::optional<Clock::duration> time_limit, BodyLimit body_limit,
                           Done done) {
   CURL* easy = curl_easy_init();
   if (!easy) {
@@ -61,12 +62,37 @@ void HttpTransfer::launch(std::shared_ptr<const ClientContext> client, Url url,
     return;
   }
   std::unique_ptr<HttpTransfer> transfer(new HttpTransfer(std::move(client), easy, std::move(url),
-                                                          deadline, body_limit, std::move(done)));
+                                                          time_limit, body_limit, std::move(done)));
   transfer->apply_client_settings();
   begin_hop(std::move(transfer));
 }
 
 void HttpTransfer::begin_hop(std::unique_ptr<HttpTransfer> transfer) {
+  // The host is the target's, whether a proxy carries the request or not.
+  std::string host = host_key(transfer->url_);
+  if (transfer->slot_ == host) {
+    pick_proxy(std::move(transfer));
+    return;
+  }
+  // A slot at the host left behind goes first, so that no transfer holds one
+  // host's slot while it waits for another's.
+  transfer->give_back_slot();
+  HttpTransfer* waiting = transfer.release();
+  NetworkLoop::instance()->wait_for_slot(host, waiting->deadline_, [waiting, host](bool granted) {
+    std::unique_ptr<HttpTransfer> transfer(waiting);
+    if (!granted) {
+      transfer->deliver(std::unexpected(transfer->timed_out_error(" while waiting for the host")));
+      return;
+    }
+    transfer->slot_ = host;
+    if (!transfer->deadline_ && transfer->time_limit_) {
+      transfer->deadline_ = Clock::now() + *transfer->time_limit_;
+    }
+    pick_proxy(std::move(transfer));
+  });
+}
+
+void HttpTransfer::pick_proxy(std::unique_ptr<HttpTransfer> transfer) {
   // The proxy is named to curl explicitly, so that the transfer knows whether
   // the address it connects to is the server's or a proxy's.
   if (std::optional<std::string> proxy = environment_proxy(transfer->url_, &std::getenv)) {
@@ -83,10 +109,8 @@ void HttpTransfer::begin_hop(std::unique_ptr<HttpTransfer> transfer) {
         NetworkLoop::instance()->post([waiting, answer = std::move(answer)] {
           std::unique_ptr<HttpTransfer> transfer(waiting);
           if (answer.timed_out) {
-            transfer->deliver(std::unexpected(
-                HttpError{HttpError::Phase::kRequest, true,
-                          "error sending request for url (" + transfer->url_.without_user_info() +
-                              "): operation timed out while looking up the proxy"}));
+            transfer->deliver(
+                std::unexpected(transfer->timed_out_error(" while looking up the proxy")));
             return;
           }
           // curl copies the text; "" means no proxy at all.
@@ -106,11 +130,11 @@ void HttpTransfer::start_hop(std::unique_ptr<HttpTransfer> transfer) {
 }
 
 HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* easy, Url url,
-                           std::optional<Clock::time_point> deadline, BodyLimit body_limit,
+                           std::optional<Clock::duration> time_limit, BodyLimit body_limit,
                            Done done)
     : client_(std::move(client)),
       easy_(easy),
-      deadline_(deadline),
+      time_limit_(time_limit),
       body_limit_(body_limit),
       done_(std::move(done)),
       guard_(client_->options().address_classifier),
@@ -126,6 +150,14 @@ HttpTransfer::HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* ea
 HttpTransfer::~HttpTransfer() {
   curl_easy_cleanup(easy_);  // before client_ lets go of the share it uses
   curl_slist_free_all(headers_);
+  give_back_slot();
+}
+
+// Transfers live and die on the loop thread, where the slots are kept.
+void HttpTransfer::give_back_slot() {
+  if (!slot_) return;
+  NetworkLoop::instance()->release_slot(*slot_);
+  slot_.reset();
 }
 
 // Settings that hold for every hop.
@@ -172,11 +204,7 @@ std::optional<HttpError> HttpTransfer::prepare_hop() {
   if (deadline_) {
     const auto left =
         std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now()).count();
-    if (left <= 0) {
-      return HttpError{
-          HttpError::Phase::kRequest, true,
-          "error sending request for url (" + url_.without_user_info() + "): operation timed out"};
-    }
+    if (left <= 0) return timed_out_error("");
     curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
   }
   curl_easy_setopt(easy_, CURLOPT_URL, url_.without_user_info().c_str());
@@ -361,6 +389,12 @@ HttpError HttpTransfer::transfer_error(CURLcode result) const {
       result == CURLE_OPERATION_TIMEDOUT,
       (body_phase ? "error reading response body for url (" : "error sending request for url (") +
           url_.without_user_info() + "): " + cause};
+}
+
+HttpError HttpTransfer::timed_out_error(std::string_view while_doing) const {
+  return HttpError{HttpError::Phase::kRequest, true,
+                   "error sending request for url (" + url_.without_user_info() +
+                       "): operation timed out" + std::string(while_doing)};
 }
 
 void HttpTransfer::deliver(HttpResult result) {

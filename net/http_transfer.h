@@ -53,9 +53,11 @@ class HttpTransfer final : public Transfer {
   using Clock = std::chrono::steady_clock;
 
   // Loop thread: starts the transfer on the loop, or answers at once through
-  // `done` when it cannot start.
+  // `done` when it cannot start. `time_limit` (none: no limit) counts from
+  // the moment the transfer gets its first slot at its host, so time spent
+  // waiting behind other transfers to that host is not counted against it.
   static void launch(std::shared_ptr<const ClientContext> client, Url url,
-                     std::optional<Clock::time_point> deadline, BodyLimit body_limit, Done done);
+                     std::optional<Clock::duration> time_limit, BodyLimit body_limit, Done done);
 
   ~HttpTransfer() override;
 
@@ -63,13 +65,16 @@ class HttpTransfer final : public Transfer {
   void finished(std::unique_ptr<Transfer> self, CURLcode result) override;
 
  private:
+  // Takes a slot at the current hop's host (kept when a redirect stays on
+  // the host, waited for in line otherwise), then picks the hop's proxy.
+  static void begin_hop(std::unique_ptr<HttpTransfer> transfer);
   // Picks the proxy of the current hop (the environment's, through curl, or
   // the desktop's, asked without blocking the loop), then starts the hop.
-  static void begin_hop(std::unique_ptr<HttpTransfer> transfer);
+  static void pick_proxy(std::unique_ptr<HttpTransfer> transfer);
   static void start_hop(std::unique_ptr<HttpTransfer> transfer);
 
   HttpTransfer(std::shared_ptr<const ClientContext> client, CURL* easy, Url url,
-               std::optional<Clock::time_point> deadline, BodyLimit body_limit, Done done);
+               std::optional<Clock::duration> time_limit, BodyLimit body_limit, Done done);
 
   static size_t header_callback(char* data, size_t size, size_t count, void* self);
   static size_t body_callback(char* data, size_t size, size_t count, void* self);
@@ -82,11 +87,15 @@ class HttpTransfer final : public Transfer {
   std::optional<HttpError> prepare_hop();
   void follow_redirect();
   HttpError transfer_error(CURLcode result) const;
+  HttpError timed_out_error(std::string_view while_doing) const;
+  void give_back_slot();
   void deliver(HttpResult result);
 
   const std::shared_ptr<const ClientContext> client_;
   CURL* const easy_;
-  const std::optional<Clock::time_point> deadline_;
+  const std::optional<Clock::duration> time_limit_;
+  std::optional<Clock::time_point> deadline_;  // set once the first slot is held
+  std::optional<std::string> slot_;            // the host_key() whose slot this holds
   const BodyLimit body_limit_;
   Done done_;
   AddressGuard guard_;

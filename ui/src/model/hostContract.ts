@@ -20,6 +20,10 @@ export const FEED_ITEM_KEYS = [
 /** The first keys of a MarketQuote row, in order; rows may carry more after them. */
 export const MARKET_QUOTE_KEYS = ["symbol", "price", "change", "changePercent", "prevClose"] as const;
 
+/** The keys a MarketQuote row carries after the first five, in order. Pages
+ *  that do not know them ignore them; this one reads them when present. */
+export const MARKET_QUOTE_EXTRA_KEYS = ["currency", "name", "time", "closes"] as const;
+
 /** fetch_rss_feed's answer when the address answered, but not with a feed. */
 export const NOT_A_FEED_ERROR = "Unable to parse feed as RSS or Atom";
 
