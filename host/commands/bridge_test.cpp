@@ -217,10 +217,10 @@ TEST_F(BridgeTest, DeeplyNestedArgumentsAreRefusedBeforeDecoding) {
 }
 
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNetworkCommandsLeaveTheCallingThread) {
-  Call opened = call("open_url", {{"url", "https://example.org/a b"}, {"target", "_blank"}});
+  Call opened = call("open_url", {{"url", "https://example.org/a%20b"}, {"target", "_blank"}});
   EXPECT_EQ(opened.result, CommandResult("null"));
   EXPECT_NE(opened.replied_on, std::this_thread::get_id());
-  EXPECT_EQ(platform_.opened(), std::vector<std::string>{"https://example.org/a b"});
+  EXPECT_EQ(platform_.opened(), std::vector<std::string>{"https://example.org/a%20b"});
 
   Call quotes = call("fetch_market_quotes", {{"symbols", json::array()}, {"range", "1mo"}});
   ASSERT_TRUE(quotes.result.has_value() && quotes.result->has_value());
