@@ -1,6 +1,6 @@
 import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
-import { forgetFeedReadState } from "../hooks/useReadState";
+import { forgetFeedReadState, useReadMarksNotice } from "../hooks/useReadState";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
 import Notice from "./Notice";
@@ -14,6 +14,7 @@ type DialogName = "theme" | "feeds" | "watches";
  *  about the user's data. */
 export default function App() {
   const data = useAppData();
+  const readMarks = useReadMarksNotice();
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
     theme: false,
     feeds: false,
@@ -84,13 +85,16 @@ export default function App() {
         )}
       </main>
 
-      {data.loadNotice || data.saveNotice ? (
+      {data.loadNotice || data.saveNotice || readMarks.notice ? (
         <div className="notices" inert={behindDialog}>
           {data.loadNotice ? (
             <Notice text={data.loadNotice} onDismiss={data.dismissLoadNotice} />
           ) : null}
           {data.saveNotice ? (
             <Notice text={data.saveNotice} onDismiss={data.dismissSaveNotice} />
+          ) : null}
+          {readMarks.notice ? (
+            <Notice text={readMarks.notice} onDismiss={readMarks.dismiss} />
           ) : null}
         </div>
       ) : null}
