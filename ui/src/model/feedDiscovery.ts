@@ -3,6 +3,7 @@
 // by the hook that uses these rules.
 
 import type { Feed } from "./appData";
+import { isWebAddress } from "./feedForm";
 import { NOT_A_FEED_ERROR } from "./hostContract";
 
 /** One feed a page advertises, as discover_feeds answers it. */
@@ -17,9 +18,10 @@ export type AddressCheck =
   | { kind: "discovered"; feeds: DiscoveredFeed[] }
   | { kind: "none" };
 
+// Only http and https links are offered, as for a typed address.
 function isDiscoveredFeed(value: unknown): value is DiscoveredFeed {
   const link = value as DiscoveredFeed;
-  return typeof link?.url === "string" && typeof link.title === "string";
+  return typeof link?.url === "string" && typeof link.title === "string" && isWebAddress(link.url);
 }
 
 /**
@@ -32,7 +34,8 @@ export function answeredWithoutFeed(failure: unknown): boolean {
   return failure === NOT_A_FEED_ERROR;
 }
 
-/** What discover_feeds' answer offers; entries of the wrong shape are passed over. */
+/** What discover_feeds' answer offers; entries of the wrong shape or
+ *  scheme are passed over. */
 export function discoveryResult(found: unknown): AddressCheck {
   const feeds = Array.isArray(found) ? found.filter(isDiscoveredFeed) : [];
   return feeds.length === 0 ? { kind: "none" } : { kind: "discovered", feeds };

@@ -19,15 +19,34 @@ export const FEED_REFRESH_MINUTES = 30;
 
 export type FeedFormResult = { feed: Feed } | { error: string };
 
-// The WHATWG parser in the web view decides; it ignores surrounding spaces and
-// accepts any scheme, and nothing is fetched to check the address.
-function isAbsoluteUrl(text: string): boolean {
+export const UNSUPPORTED_SCHEME_TEXT = "Only http and https feed addresses are supported";
+
+// The WHATWG parser in the web view decides; it ignores surrounding spaces,
+// and nothing is fetched to check the address. null when it does not parse.
+function urlScheme(text: string): string | null {
   try {
-    new URL(text);
-    return true;
+    return new URL(text).protocol;
   } catch {
-    return false;
+    return null;
   }
+}
+
+/** Whether `text` is an http or https address: the only feeds the host fetches. */
+export function isWebAddress(text: string): boolean {
+  const scheme = urlScheme(text);
+  return scheme === "http:" || scheme === "https:";
+}
+
+/** What is wrong with a typed feed address, or null when it may be stored
+ *  (trimmed). Every field that takes a feed address checks it here. */
+export function feedAddressError(urlText: string): string | null {
+  if (urlText.trim() === "") return "Please enter a feed URL";
+  const scheme = urlScheme(urlText);
+  if (scheme === null) return "Invalid URL format";
+  // A javascript: or file: address would be stored as a feed and handed to
+  // the host on every refresh.
+  if (scheme !== "http:" && scheme !== "https:") return UNSUPPORTED_SCHEME_TEXT;
+  return null;
 }
 
 /**
@@ -35,9 +54,9 @@ function isAbsoluteUrl(text: string): boolean {
  * title falls back to the URL exactly as typed; the stored URL is trimmed.
  */
 export function feedFromForm(urlText: string, titleText: string, now: number): FeedFormResult {
+  const error = feedAddressError(urlText);
+  if (error !== null) return { error };
   const url = urlText.trim();
-  if (url === "") return { error: "Please enter a feed URL" };
-  if (!isAbsoluteUrl(urlText)) return { error: "Invalid URL format" };
   const title = titleText.trim() || urlText;
   return { feed: { id: `feed-${now}`, title, url, refreshInterval: FEED_REFRESH_MINUTES } };
 }
