@@ -314,7 +314,9 @@ void GtkShell::handle_call(JSCValue* message, WebKitScriptMessageReply* reply) {
     answer(*pending, std::unexpected(std::string("host calls are only answered for the app")));
     return;
   }
-  char* text = jsc_value_to_json(message, 0);
+  // The injected script sends each call as JSON text; anything else is not
+  // one of its calls.
+  char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   auto call = read_page_call(text != nullptr ? text : "");
   g_free(text);
   if (!call) {
