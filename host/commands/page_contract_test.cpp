@@ -17,6 +17,7 @@
 #include "feeds/feed_item_json.h"
 #include "feeds/fetch_command.h"
 #include "host/commands/bridge.h"
+#include "host/commands/file_commands.h"
 #include "host/store/app_data_store.h"
 #include "market/market_quote.h"
 
@@ -147,6 +148,15 @@ TEST(PageContract, MarketQuoteRowsEndWithThePagesExtraKeysInOrder) {
 TEST(PageContract, ErrorTextsThePageTellsApartAreTheHosts) {
   EXPECT_EQ(contract_text("NOT_A_FEED_ERROR"), feeds::kNotAFeedError);
   EXPECT_EQ(contract_text("UNREADABLE_DATA_ERROR_PREFIX"), kUnreadableDataErrorPrefix);
+}
+
+// The host refuses a suggested name with folders in it, so the page's own
+// must pass.
+TEST(PageContract, TheSuggestedExportNameIsAFileName) {
+  const std::optional<std::string> name = contract_text("OPML_EXPORT_NAME");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_FALSE(name->empty());
+  EXPECT_TRUE(is_base_name(*name));
 }
 
 }  // namespace

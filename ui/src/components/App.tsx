@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
-import { forgetFeedReadState } from "../hooks/useReadState";
+import { forgetFeedReadState, useReadMarksNotice } from "../hooks/useReadState";
 import { useTileArrangement } from "../hooks/useTileArrangement";
 import { settingsTarget, type SettingsRequest } from "../model/tileSettings";
 import FeedManager from "./FeedManager";
@@ -25,6 +25,7 @@ export default function App() {
   const [settingsFor, setSettingsFor] = useState<SettingsRequest | null>(null);
   const settings = settingsFor ? settingsTarget(data, settingsFor) : null;
   const openTileSettings = useCallback((tileId: string) => setSettingsFor({ tileId }), []);
+  const readMarks = useReadMarksNotice();
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
     theme: false,
     feeds: false,
@@ -114,7 +115,7 @@ export default function App() {
         )}
       </main>
 
-      {data.loadNotice || data.saveNotice || arrangement.undoOffered ? (
+      {data.loadNotice || data.saveNotice || arrangement.undoOffered || readMarks.notice ? (
         <div className="notices" inert={behindDialog}>
           {data.loadNotice ? (
             <Notice text={data.loadNotice} onDismiss={data.dismissLoadNotice} />
@@ -129,6 +130,9 @@ export default function App() {
               action={{ label: "Undo", onAction: arrangement.undo }}
               onDismiss={arrangement.dismiss}
             />
+          ) : null}
+          {readMarks.notice ? (
+            <Notice text={readMarks.notice} onDismiss={readMarks.dismiss} />
           ) : null}
         </div>
       ) : null}

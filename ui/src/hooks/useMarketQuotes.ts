@@ -37,7 +37,8 @@ export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: ()
   const ready = hasSymbols(watch);
   const { records, refresh, ...status } = useTileData<MarketQuote>({
     key: marketQuotesKey(watch),
-    fetch: () => invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: watch.symbols }),
+    fetch: () =>
+      invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: watch.symbols ?? [] }),
     periodMs: refreshPeriodMs(watch.refreshInterval, WATCH_REFRESH_MINUTES),
     errorText: fetchErrorText,
     logLabel: "Error fetching market data:",

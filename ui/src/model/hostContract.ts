@@ -29,3 +29,7 @@ export const NOT_A_FEED_ERROR = "Unable to parse feed as RSS or Atom";
 
 /** How load_app_data's failures begin when the stored text itself is unusable. */
 export const UNREADABLE_DATA_ERROR_PREFIX = "Failed to read data: ";
+
+/** The name export_file suggests in the save dialog; the host takes a file
+ *  name only, without folders. */
+export const OPML_EXPORT_NAME = "tavrin-feeds.opml";
