@@ -68,9 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto joined = base.join(text)) check_stable(*joined);
   }
   // The parser drops tabs and line breaks, which could join pieces of the
-  // input into the secret.
+  // input into the secret, and lower-cases the host, which could spell it.
   std::string joined_text(text);
   std::erase_if(joined_text, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+  for (char& c : joined_text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   if (joined_text.find(kSecret) == std::string::npos) {
     const std::string credentials = "user:" + std::string(kSecret) + "@";
     check_never_shows_secret("http://" + credentials + std::string(text));
