@@ -50,12 +50,14 @@ export default function App() {
       {open.feeds && (
         <FeedManager
           feeds={data.feeds}
+          tiles={data.tiles}
           onAddFeed={data.addFeed}
-          onImportFeeds={data.addFeeds}
+          onImport={data.importList}
           onRemoveFeed={(feedId) => {
             data.removeFeed(feedId);
             forgetFeedReadState(feedId);
           }}
+          onCombineFeeds={data.combineFeeds}
           onClose={close("feeds")}
         />
       )}

@@ -1,5 +1,6 @@
 import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
 import type { Feed, Tile, TileStyle } from "../model/appData";
+import { entryTest, readTileFilters } from "../model/entryFilters";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
@@ -16,11 +17,14 @@ export interface FeedTileProps {
 }
 
 /** A one-row tile has room for a few entries only. */
-function visibleCount(tile: Tile): number {
+export function visibleCount(tile: Tile): number {
   return readTileLayout(tile.layout).h === 1 ? 3 : 10;
 }
 
-function colourOverrides(style: TileStyle | undefined): CSSProperties {
+/** Shown where the tile's filters let no entry through. */
+export const ALL_FILTERED_TEXT = "No entries match this tile's filters";
+
+export function colourOverrides(style: TileStyle | undefined): CSSProperties {
   const colour = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
   return {
     backgroundColor: colour(style?.backgroundColor),
@@ -33,7 +37,9 @@ function colourOverrides(style: TileStyle | undefined): CSSProperties {
 export default function FeedTile({ tile, feed }: FeedTileProps) {
   const { items, loading, error, refresh, fetchedAt, failure } = useFeedItems(feed);
   const count = visibleCount(tile);
-  const listed = useMemo(() => items.slice(0, count), [items, count]);
+  const test = useMemo(() => entryTest(readTileFilters(tile.filters)), [tile.filters]);
+  const passed = useMemo(() => (test ? items.filter(test) : items), [items, test]);
+  const listed = useMemo(() => passed.slice(0, count), [passed, count]);
   const reads = useFeedReadState(feed.id, listed);
   const openLink = useOpenLink();
 
@@ -66,6 +72,8 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
     >
       {items.length === 0 ? (
         <p>No items</p>
+      ) : listed.length === 0 ? (
+        <p>{ALL_FILTERED_TEXT}</p>
       ) : (
         <ul className="item-list">
           {listed.map((item) => (
@@ -89,6 +97,8 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
 interface FeedEntryProps {
   item: FeedItem;
   mode: string;
+  /** The feed's title, above the entry's, where a tile shows several feeds. */
+  source?: string;
   /** The page's own read mark (the host always answers unread). */
   read: boolean;
   /** Marks the entry read and opens its link. */
@@ -97,7 +107,7 @@ interface FeedEntryProps {
 
 // The entry's text is a link for the keyboard and for screen readers; the
 // whole row still opens on a click. Enter and Space open it as a click does.
-function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
+export function FeedEntry({ item, mode, source, read, onOpen }: FeedEntryProps) {
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
     if (event.key !== "Enter" && event.key !== " ") return;
     event.preventDefault();
@@ -109,6 +119,7 @@ function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
         <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
       ) : null}
       <div className="item-content" role="link" tabIndex={0} title={item.link} onKeyDown={onKeyDown}>
+        {source === undefined ? null : <span className="item-source">{source}</span>}
         <h4 className="item-title">{item.title}</h4>
         {mode === "detailed" && item.description ? (
           <p className="item-description">{descriptionExcerpt(item.description)}</p>

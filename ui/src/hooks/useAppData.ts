@@ -3,7 +3,6 @@ import { invoke } from "../host";
 import {
   EMPTY_APP_DATA,
   newFeedTile,
-  newFeedTiles,
   newMarketTile,
   serialiseAppData,
   type AppData,
@@ -11,7 +10,9 @@ import {
   type Tile,
   type Watch,
 } from "../model/appData";
+import { combineFeeds, tilesWithoutFeed } from "../model/combinedTiles";
 import { saveFailedNotice } from "../model/notices";
+import { applyImport, type ImportPlan } from "../model/opmlImport";
 import { loadStoredDocument, type StoredDocument } from "./storedDocument";
 
 /** What the user is told about loading and saving; null when nothing. */
@@ -26,9 +27,12 @@ export interface AppDataNotices {
 
 export interface AppDataActions {
   addFeed: (feed: Feed) => void;
-  /** Adds many feeds, each with its tile, in one update and so one save. */
-  addFeeds: (feeds: Feed[]) => void;
+  /** Adds an imported list's feeds and tiles in one update and so one save. */
+  importList: (plan: ImportPlan) => void;
+  /** Removes the feed with its tiles, and from every combined tile. */
   removeFeed: (feedId: string) => void;
+  /** One new combined tile in place of the feeds' own plain tiles. */
+  combineFeeds: (feedIds: string[], name: string) => void;
   addWatch: (watch: Watch) => void;
   removeWatch: (watchId: string) => void;
   updateTiles: (tiles: Tile[]) => void;
@@ -104,20 +108,17 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
   const addFeed = useCallback((feed: Feed) => {
     setData((d) => ({ ...d, feeds: [...d.feeds, feed], tiles: [...d.tiles, newFeedTile(feed.id)] }));
   }, []);
-  const addFeeds = useCallback((feeds: Feed[]) => {
-    if (feeds.length === 0) return;
-    setData((d) => ({
-      ...d,
-      feeds: [...d.feeds, ...feeds],
-      tiles: [...d.tiles, ...newFeedTiles(feeds, d.tiles)],
-    }));
-  }, []);
+  const importList = useCallback((plan: ImportPlan) => setData((d) => applyImport(d, plan)), []);
   const removeFeed = useCallback((feedId: string) => {
     setData((d) => ({
       ...d,
       feeds: d.feeds.filter((feed) => feed.id !== feedId),
-      tiles: d.tiles.filter((tile) => tile.feedId !== feedId),
+      tiles: tilesWithoutFeed(d.tiles, feedId),
     }));
+  }, []);
+  const combine = useCallback((feedIds: string[], name: string) => {
+    const now = Date.now();
+    setData((d) => ({ ...d, tiles: combineFeeds(d.tiles, feedIds, name, now) }));
   }, []);
   const addWatch = useCallback((watch: Watch) => {
     setData((d) => ({
@@ -141,8 +142,9 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
   return {
     ...data,
     addFeed,
-    addFeeds,
+    importList,
     removeFeed,
+    combineFeeds: combine,
     addWatch,
     removeWatch,
     updateTiles,
