@@ -139,7 +139,7 @@ describe("loading and saving", () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
     await user.click(screen.getByRole("button", { name: "Import OPML…" }));
-    await screen.findByText("Imported 2 feeds into 1 tile; skipped 1 already present");
+    await screen.findByText("Imported 2 feeds into 1 tile");
 
     expect(saves()).toHaveLength(2);
     const saved = JSON.parse(saves()[1]);

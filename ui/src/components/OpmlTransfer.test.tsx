@@ -72,7 +72,7 @@ describe("importing", () => {
     ]);
     expect(plan.tiles).toEqual([newCombinedTile(`tile-${NOW}`, "Folder", ["feed-1", `feed-${NOW}`])]);
     expect(resultLine().textContent).toBe(
-      "Imported 1 feed into 1 tile; skipped 1 already present, 1 not a web address",
+      "Imported 1 feed into 1 tile; skipped 1 not a web address",
     );
   });
 

@@ -79,7 +79,7 @@ describe("planImport", () => {
       "https://go.dev/blog/feed.atom",
       "Top Level Title",
     ]);
-    expect(importResultText(plan)).toBe("Imported 3 feeds into 3 tiles; skipped 2 already present, 2 not a web address");
+    expect(importResultText(plan)).toBe("Imported 3 feeds into 3 tiles; skipped 2 not a web address");
   });
 
   it("adds a folder's feeds to the combined tile of its name instead of a second one", () => {
@@ -95,12 +95,14 @@ describe("planImport", () => {
       ["News", 1],
       ["feed-1002", 1],
     ]);
-    expect(importResultText(plan)).toBe("Imported 3 feeds into 3 tiles; skipped 2 already present, 2 not a web address");
+    // Hacker News was in the tile already; in "News" it is new.
+    expect(importResultText(plan)).toBe("Imported 3 feeds into 3 tiles; skipped 1 already present, 2 not a web address");
 
     // The same list again adds nothing at all.
     const again = applyImport(existing, plan);
     const second = planImport(nested(), again, 2000);
     expect([second.feeds, second.tiles, second.joins]).toEqual([[], [], []]);
+    expect(importResultText(second)).toBe("Imported 0 feeds into 0 tiles; skipped 5 already present, 2 not a web address");
   });
 
   it("names a folder by its title, else its text, else a fixed name, and merges folders of one name", () => {

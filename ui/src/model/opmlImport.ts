@@ -27,7 +27,8 @@ export interface ImportPlan {
   tiles: Tile[];
   /** Folders named like an existing combined tile add their feeds to it. */
   joins: TileJoin[];
-  /** Addresses already subscribed, or repeated within the file. */
+  /** Outlines that add nothing: their address is subscribed already, or met
+   *  before in the file, and has its tile or its place in the folder. */
   alreadyPresent: number;
   /** Outlines whose address is not an http or https URL. */
   notWebAddress: number;
@@ -92,6 +93,9 @@ export function planImport(
   const plan: ImportPlan = { feeds: [], tiles: [], joins: [], alreadyPresent: 0, notWebAddress: 0 };
   const slots: Slot[] = [];
   const folders = new Map<string, Set<string>>();
+  // Known feeds a folder takes: skipped after all if the user's combined
+  // tile of that name holds them already.
+  const knownInFolders = new Map<string, string[]>();
   let next = now;
   for (const entry of entries) {
     const url = entry.xmlUrl.trim();
@@ -100,9 +104,8 @@ export function planImport(
       continue;
     }
     let feed = byUrl.get(url);
-    if (feed) {
-      plan.alreadyPresent++;
-    } else {
+    const known = feed !== undefined;
+    if (!feed) {
       while (takenIds.has(`feed-${next}`)) next++;
       feed = { id: `feed-${next++}`, title: outlineName(entry) || url, url, refreshInterval: 30 };
       takenIds.add(feed.id);
@@ -117,10 +120,19 @@ export function planImport(
         folders.set(name, members);
         slots.push({ folder: name });
       }
-      members.add(feed.id);
+      if (members.has(feed.id)) {
+        plan.alreadyPresent++;
+      } else {
+        members.add(feed.id);
+        const knownHere = knownInFolders.get(name);
+        if (known && knownHere) knownHere.push(feed.id);
+        else if (known) knownInFolders.set(name, [feed.id]);
+      }
     } else if (!hasPlainTile.has(feed.id)) {
       hasPlainTile.add(feed.id);
       slots.push({ feed });
+    } else {
+      plan.alreadyPresent++;
     }
   }
 
@@ -141,6 +153,8 @@ export function planImport(
       const members = new Set(memberIds(same));
       const joining = ids.filter((id) => !members.has(id));
       if (joining.length > 0) plan.joins.push({ tileId: same.id, feedIds: joining });
+      const known = knownInFolders.get(slot.folder) ?? [];
+      plan.alreadyPresent += known.filter((id) => members.has(id)).length;
     } else {
       const tile = newCombinedTile(freeTileId(tiles, now), slot.folder, ids);
       tiles.push(tile);
