@@ -148,6 +148,8 @@ describe("loading and saving", () => {
       [`feed-${NOW}`, "B"],
       [`feed-${NOW + 1}`, "C"],
     ]);
+    // jsdom lays nothing out: the grid is one column wide, so the imported
+    // tiles go below the first one.
     expect(saved.tiles.slice(1)).toEqual([
       {
         id: `tile-${NOW + 1}`,
@@ -155,7 +157,7 @@ describe("loading and saving", () => {
         name: "Folder",
         feedIds: ["a", `feed-${NOW}`, `feed-${NOW + 1}`],
         refreshInterval: 30,
-        layout: { x: 0, y: 0, w: 3, h: 3 },
+        layout: { x: 0, y: 2, w: 3, h: 3 },
         style: {},
         displayMode: "compact",
       },

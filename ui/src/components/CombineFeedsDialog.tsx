@@ -42,7 +42,7 @@ export default function CombineFeedsDialog({ count, onCombine, onCancel }: Combi
           />
         </div>
         {error ? <p className="error-message">{error}</p> : null}
-        <div className="dialog-actions">
+        <div className="settings-buttons">
           <button type="button" className="btn-secondary" onClick={onCancel}>
             Cancel
           </button>

@@ -7,13 +7,14 @@ export interface FeedListSectionProps {
   onRemoveFeed: (feedId: string) => void;
   /** Makes one combined tile named `name` of the feeds. */
   onCombineFeeds: (feedIds: string[], name: string) => void;
+  onEditFeed: (feedId: string) => void;
 }
 
 const COMBINE_HINT = "Select two or more feeds to combine them into one tile.";
 
-/** The feed dialog's list of subscribed feeds, each with its Remove button
- *  and a checkbox for combining several into one tile. */
-export default function FeedListSection({ feeds, onRemoveFeed, onCombineFeeds }: FeedListSectionProps) {
+/** The feed dialog's list of subscribed feeds, each with its Edit and Remove
+ *  buttons and a checkbox for combining several into one tile. */
+export default function FeedListSection({ feeds, onRemoveFeed, onCombineFeeds, onEditFeed }: FeedListSectionProps) {
   const hintId = useId();
   const [checked, setChecked] = useState<ReadonlySet<string>>(new Set());
   const [naming, setNaming] = useState(false);
@@ -79,6 +80,14 @@ export default function FeedListSection({ feeds, onRemoveFeed, onCombineFeeds }:
                   <h4>{feed.title}</h4>
                   <p className="feed-url">{feed.url}</p>
                 </div>
+                <button
+                  type="button"
+                  className="btn-secondary btn-small"
+                  aria-label={`Edit ${feed.title}`}
+                  onClick={() => onEditFeed(feed.id)}
+                >
+                  Edit
+                </button>
                 <button
                   type="button"
                   className="btn-danger btn-small"

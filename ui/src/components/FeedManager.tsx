@@ -15,11 +15,15 @@ export interface FeedManagerProps {
   onRemoveFeed: (feedId: string) => void;
   /** Makes one combined tile of the feeds in place of their own tiles. */
   onCombineFeeds: (feedIds: string[], name: string) => void;
+  /** Opens the settings of a feed from its entry in the list. */
+  onEditFeed: (feedId: string) => void;
   onClose: () => void;
+  /** Set while a dialog opened from this one is on top. */
+  inert?: boolean;
 }
 
-/** The "Manage Feeds" dialog. It changes nothing itself: additions and
- *  removals go to the owner of the feed list. */
+/** The "Manage Feeds" dialog. It changes nothing itself: additions, edits
+ *  and removals go to the owner of the feed list. */
 export default function FeedManager({
   feeds,
   tiles,
@@ -27,13 +31,20 @@ export default function FeedManager({
   onImport,
   onRemoveFeed,
   onCombineFeeds,
+  onEditFeed,
   onClose,
+  inert,
 }: FeedManagerProps) {
   return (
-    <Dialog frame="feed-manager" title="Manage Feeds" onClose={onClose}>
+    <Dialog frame="feed-manager" title="Manage Feeds" onClose={onClose} inert={inert}>
       <AddFeedSection onAddFeed={onAddFeed} />
       <OpmlTransfer feeds={feeds} tiles={tiles} onImport={onImport} />
-      <FeedListSection feeds={feeds} onRemoveFeed={onRemoveFeed} onCombineFeeds={onCombineFeeds} />
+      <FeedListSection
+        feeds={feeds}
+        onRemoveFeed={onRemoveFeed}
+        onCombineFeeds={onCombineFeeds}
+        onEditFeed={onEditFeed}
+      />
     </Dialog>
   );
 }

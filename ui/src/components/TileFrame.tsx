@@ -1,4 +1,5 @@
-import type { CSSProperties, ReactNode } from "react";
+import { useContext, type CSSProperties, type ReactNode } from "react";
+import { TileSettingsContext } from "./tileSettingsContext";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -25,8 +26,9 @@ export interface TileFrameProps {
 const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 
 /** The chrome every tile shares: a header bar (the drag handle, which also
- *  takes keyboard focus) with the title and the refresh button, and the
- *  content area below it. */
+ *  takes keyboard focus) with the title, the settings button (in every view,
+ *  so a tile that fails to load can still be corrected) and the refresh
+ *  button, and the content area below it. */
 export default function TileFrame({
   className,
   style,
@@ -36,6 +38,7 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
+  const openSettings = useContext(TileSettingsContext);
   return (
     <div className={className} style={style}>
       <div
@@ -47,6 +50,17 @@ export default function TileFrame({
       >
         <h3>{title}</h3>
         {headerExtra}
+        {openSettings ? (
+          <button
+            type="button"
+            className="btn-tile-settings"
+            aria-label="Tile settings"
+            title="Tile settings"
+            onClick={openSettings}
+          >
+            ⚙
+          </button>
+        ) : null}
         {refresh ? (
           <button
             type="button"

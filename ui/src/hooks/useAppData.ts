@@ -10,9 +10,12 @@ import {
   type Tile,
   type Watch,
 } from "../model/appData";
-import { combineFeeds, tilesWithoutFeed } from "../model/combinedTiles";
+import { combineFeeds, splitCombinedTile, tilesWithoutFeed } from "../model/combinedTiles";
+import type { BreakpointName } from "../model/layouts";
 import { saveFailedNotice } from "../model/notices";
 import { applyImport, type ImportPlan } from "../model/opmlImport";
+import { placeNewTiles } from "../model/placement";
+import { withSettingsSaved, type SettingsChanges } from "../model/tileSettings";
 import { loadStoredDocument, type StoredDocument } from "./storedDocument";
 
 /** What the user is told about loading and saving; null when nothing. */
@@ -33,9 +36,13 @@ export interface AppDataActions {
   removeFeed: (feedId: string) => void;
   /** One new combined tile in place of the feeds' own plain tiles. */
   combineFeeds: (feedIds: string[], name: string) => void;
+  /** One plain tile per feed of a combined tile, in place of it. */
+  splitTile: (tileId: string) => void;
   addWatch: (watch: Watch) => void;
   removeWatch: (watchId: string) => void;
   updateTiles: (tiles: Tile[]) => void;
+  /** Writes the records a settings dialog changed, in one update. */
+  saveSettings: (changes: SettingsChanges) => void;
 }
 
 // Changes made before the stored document arrived (possible only in the first
@@ -63,7 +70,10 @@ type SaveGate = "waiting" | StoredDocument["saves"];
  * save is reported until a later save succeeds; it is not retried, and the
  * next change sends the whole document again.
  */
-export function useAppData(): AppData & AppDataActions & AppDataNotices {
+export function useAppData(
+  /** The grid's breakpoint now: new tiles take the first free place there. */
+  gridBreakpoint: () => BreakpointName,
+): AppData & AppDataActions & AppDataNotices {
   const [data, setData] = useState<AppData>(EMPTY_APP_DATA);
   const [gate, setGate] = useState<SaveGate>("waiting");
   const [loadNotice, setLoadNotice] = useState<string | null>(null);
@@ -105,10 +115,27 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
       },
     );
   }, [data, gate]);
-  const addFeed = useCallback((feed: Feed) => {
-    setData((d) => ({ ...d, feeds: [...d.feeds, feed], tiles: [...d.tiles, newFeedTile(feed.id)] }));
-  }, []);
-  const importList = useCallback((plan: ImportPlan) => setData((d) => applyImport(d, plan)), []);
+  // The breakpoint is read when the user acts, and the free places are found
+  // in the document as it is when the update applies.
+  const addFeed = useCallback(
+    (feed: Feed) => {
+      const breakpoint = gridBreakpoint();
+      const tile = newFeedTile(feed.id);
+      setData((d) => ({
+        ...d,
+        feeds: [...d.feeds, feed],
+        tiles: [...d.tiles, ...placeNewTiles(d, [tile], breakpoint)],
+      }));
+    },
+    [gridBreakpoint],
+  );
+  const importList = useCallback(
+    (plan: ImportPlan) => {
+      const breakpoint = gridBreakpoint();
+      setData((d) => applyImport(d, { ...plan, tiles: placeNewTiles(d, plan.tiles, breakpoint) }));
+    },
+    [gridBreakpoint],
+  );
   const removeFeed = useCallback((feedId: string) => {
     setData((d) => ({
       ...d,
@@ -116,17 +143,40 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
       tiles: tilesWithoutFeed(d.tiles, feedId),
     }));
   }, []);
-  const combine = useCallback((feedIds: string[], name: string) => {
-    const now = Date.now();
-    setData((d) => ({ ...d, tiles: combineFeeds(d.tiles, feedIds, name, now) }));
-  }, []);
-  const addWatch = useCallback((watch: Watch) => {
-    setData((d) => ({
-      ...d,
-      watches: [...d.watches, watch],
-      tiles: [...d.tiles, newMarketTile(watch.id)],
-    }));
-  }, []);
+  const combine = useCallback(
+    (feedIds: string[], name: string) => {
+      const breakpoint = gridBreakpoint();
+      const now = Date.now();
+      setData((d) => {
+        const { kept, fresh } = combineFeeds(d.tiles, feedIds, name, now);
+        return { ...d, tiles: [...kept, ...placeNewTiles({ ...d, tiles: kept }, [fresh], breakpoint)] };
+      });
+    },
+    [gridBreakpoint],
+  );
+  const split = useCallback(
+    (tileId: string) => {
+      const breakpoint = gridBreakpoint();
+      setData((d) => {
+        const { kept, fresh } = splitCombinedTile(d.tiles, tileId, d.feeds);
+        if (kept.length === d.tiles.length) return d;
+        return { ...d, tiles: [...kept, ...placeNewTiles({ ...d, tiles: kept }, fresh, breakpoint)] };
+      });
+    },
+    [gridBreakpoint],
+  );
+  const addWatch = useCallback(
+    (watch: Watch) => {
+      const breakpoint = gridBreakpoint();
+      const tile = newMarketTile(watch.id);
+      setData((d) => ({
+        ...d,
+        watches: [...d.watches, watch],
+        tiles: [...d.tiles, ...placeNewTiles(d, [tile], breakpoint)],
+      }));
+    },
+    [gridBreakpoint],
+  );
   const removeWatch = useCallback((watchId: string) => {
     setData((d) => ({
       ...d,
@@ -135,6 +185,10 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
     }));
   }, []);
   const updateTiles = useCallback((tiles: Tile[]) => setData((d) => ({ ...d, tiles })), []);
+  const saveSettings = useCallback(
+    (changes: SettingsChanges) => setData((d) => withSettingsSaved(d, changes)),
+    [],
+  );
 
   const dismissLoadNotice = useCallback(() => setLoadNotice(null), []);
   const dismissSaveNotice = useCallback(() => setSaveNotice(null), []);
@@ -145,9 +199,11 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
     importList,
     removeFeed,
     combineFeeds: combine,
+    splitTile: split,
     addWatch,
     removeWatch,
     updateTiles,
+    saveSettings,
     loadNotice,
     saveNotice,
     dismissLoadNotice,

@@ -17,9 +17,9 @@ describe("combineFeeds", () => {
   it("replaces the members' plain tiles with one new 3 × 3 combined tile", () => {
     const other = combined("tile-9", ["feed-1"]);
     const tiles = [plain(1), newMarketTile("watch-1", 5), plain(2), plain(3), other];
-    const result = combineFeeds(tiles, ["feed-1", "feed-2", "feed-1"], "  Morning read ", 1);
-    expect(ids(result)).toEqual(["tile-5", "tile-3", "tile-9", "tile-4"]);
-    expect(result[3]).toEqual({
+    const { kept, fresh } = combineFeeds(tiles, ["feed-1", "feed-2", "feed-1"], "  Morning read ", 1);
+    expect(ids(kept)).toEqual(["tile-5", "tile-3", "tile-9"]);
+    expect(fresh).toEqual({
       id: "tile-4",
       type: "folder",
       name: "Morning read",
@@ -29,12 +29,12 @@ describe("combineFeeds", () => {
       style: {},
       displayMode: "compact",
     });
-    expect("feedId" in result[3]).toBe(false);
+    expect("feedId" in fresh).toBe(false);
   });
 });
 
 describe("splitCombinedTile", () => {
-  it("puts one plain tile per existing member in its place, keeping mode, colours and filters", () => {
+  it("gives each existing member without a plain tile one, keeping mode, colours and filters", () => {
     const mixed: Tile = {
       ...combined("tile-50", ["feed-3", "gone", "feed-2", "feed-1"]),
       displayMode: "detailed",
@@ -42,14 +42,13 @@ describe("splitCombinedTile", () => {
       filters: { exclude: ["ads"], include: [] },
     };
     const tiles = [plain(1), mixed, newMarketTile("watch-1", 7)];
-    const result = splitCombinedTile(tiles, "tile-50", feeds);
-    expect(result.map((tile) => [tile.id, tile.feedId ?? tile.watchId])).toEqual([
-      ["tile-1", "feed-1"],
+    const { kept, fresh } = splitCombinedTile(tiles, "tile-50", feeds);
+    expect(ids(kept)).toEqual(["tile-1", "tile-7"]);
+    expect(fresh.map((tile) => [tile.id, tile.feedId])).toEqual([
       ["tile-3", "feed-3"],
       ["tile-4", "feed-2"],
-      ["tile-7", "watch-1"],
     ]);
-    expect(result[1]).toMatchObject({
+    expect(fresh[0]).toMatchObject({
       type: "rss",
       layout: { x: 0, y: 0, w: 2, h: 2 },
       displayMode: "detailed",
@@ -60,7 +59,7 @@ describe("splitCombinedTile", () => {
 
   it("leaves the list alone for a tile that is not combined", () => {
     const tiles = [plain(1)];
-    expect(splitCombinedTile(tiles, "tile-1", feeds)).toEqual(tiles);
+    expect(splitCombinedTile(tiles, "tile-1", feeds)).toEqual({ kept: tiles, fresh: [] });
   });
 });
 

@@ -57,44 +57,49 @@ export function newCombinedTile(id: string, name: string, feedIds: readonly stri
   };
 }
 
+/** The tiles left after a change, and the new ones, which still need a place. */
+export interface TileChange<New> {
+  kept: Tile[];
+  fresh: New;
+}
+
 /**
- * The tile list after combining `feedIds` into one new tile named `name`:
- * the feeds' own plain tiles give way to it; combined tiles they are in stay.
+ * Combining `feedIds` into one new tile named `name`: the feeds' own plain
+ * tiles give way to it; combined tiles they are in stay.
  */
 export function combineFeeds(
   tiles: readonly Tile[],
   feedIds: readonly string[],
   name: string,
   now: number,
-): Tile[] {
+): TileChange<Tile> {
   const combined = new Set(feedIds);
   const kept = tiles.filter((tile) => !(isPlainFeedTile(tile) && combined.has(tile.feedId ?? "")));
-  return [...kept, newCombinedTile(freeTileId(tiles, now), name.trim(), feedIds)];
+  return { kept, fresh: newCombinedTile(freeTileId(tiles, now), name.trim(), feedIds) };
 }
 
 /**
- * The tile list after splitting the combined tile `tileId` into one plain
- * tile per member feed, in its place. A feed that already has a plain tile
- * gets no second one. The new tiles keep the combined tile's display mode,
- * colours and filters.
+ * Splitting the combined tile `tileId` into one plain tile per member feed.
+ * A feed that already has a plain tile gets no second one. The new tiles
+ * keep the combined tile's display mode, colours and filters. Nothing
+ * changes when there is no such combined tile.
  */
 export function splitCombinedTile(
   tiles: readonly Tile[],
   tileId: string,
   feeds: readonly Feed[],
-): Tile[] {
-  const index = tiles.findIndex((tile) => tile.id === tileId && isCombinedTile(tile));
-  if (index < 0) return [...tiles];
-  const combined = tiles[index];
+): TileChange<Tile[]> {
+  const combined = tiles.find((tile) => tile.id === tileId && isCombinedTile(tile));
+  if (!combined) return { kept: [...tiles], fresh: [] };
   const shown = new Set(tiles.filter(isPlainFeedTile).map((tile) => tile.feedId));
   const members = memberFeeds(combined, feeds).filter((feed) => !shown.has(feed.id));
-  const plain = newFeedTiles(members, tiles).map((tile) => ({
+  const fresh = newFeedTiles(members, tiles).map((tile) => ({
     ...tile,
     style: combined.style ?? tile.style,
     displayMode: combined.displayMode ?? tile.displayMode,
     ...(combined.filters === undefined ? {} : { filters: combined.filters }),
   }));
-  return [...tiles.slice(0, index), ...plain, ...tiles.slice(index + 1)];
+  return { kept: tiles.filter((tile) => tile !== combined), fresh };
 }
 
 /**

@@ -3,6 +3,7 @@
 // without regard to case on whole words in any script, against the title and
 // the description as the tiles show them. No React here.
 
+import type { Tile } from "./appData";
 import type { FeedItem } from "./feedItems";
 import { htmlToText } from "./htmlText";
 
@@ -64,6 +65,34 @@ export function readTileFilters(value: unknown): TileFilters {
 
 export function hasFilters(filters: TileFilters): boolean {
   return filters.exclude.length > 0 || filters.include.length > 0;
+}
+
+/** The settings dialog's two filter fields, as typed. */
+export interface FilterFields {
+  exclude: string;
+  include: string;
+}
+
+export function filterFields(tile: Tile): FilterFields {
+  const { exclude, include } = readTileFilters(tile.filters);
+  return { exclude: keywordsText(exclude), include: keywordsText(include) };
+}
+
+function sameKeywords(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((keyword, index) => keyword === b[index]);
+}
+
+/**
+ * The tile with the filters the fields hold, or null when they hold the
+ * filters it has. Without keywords the tile keeps no `filters` key at all.
+ */
+export function withFilterFields(tile: Tile, fields: FilterFields): Tile | null {
+  const before = readTileFilters(tile.filters);
+  const after: TileFilters = { exclude: parseKeywords(fields.exclude), include: parseKeywords(fields.include) };
+  const unchanged = sameKeywords(before.exclude, after.exclude) && sameKeywords(before.include, after.include);
+  if (unchanged) return null;
+  const { filters: _old, ...rest } = tile;
+  return hasFilters(after) ? { ...rest, filters: after } : rest;
 }
 
 // Scripts written without spaces between words: a keyword in one of them is
