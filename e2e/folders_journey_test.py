@@ -100,6 +100,16 @@ class FoldersJourney(unittest.TestCase):
                 self.wait_for_entries(app, "News", ["World: Summit opens", "Local: Market day moved"])
                 self.wait_for_entries(app, "Weather", [": Sunny spells"])
 
+                # A filter set in the tile's settings hides the sponsored entry.
+                press(app, in_tile(app, "Tech", ".btn-tile-settings"))
+                hide = app.wait_for("#settings-exclude")
+                app.type_text(hide, "Sponsored")
+                press(app, app.find(".settings-buttons .btn-primary"))
+                self.wait_for_entries(app, "Tech", [
+                    "Rust: Rust 2.0 plans", "Kernel: Kernel 7.1 released"])
+                stored = wait_for_file(first, "the filter", lambda d: "filters" in d["tiles"][0])
+                self.assertEqual(stored["tiles"][0]["filters"], {"exclude": ["Sponsored"], "include": []})
+
                 # One feed's server goes away: its entries stay, the tile says so.
                 away.down = True
                 press(app, in_tile(app, "News", ".btn-refresh"))
