@@ -21,11 +21,21 @@ type FilteredEntry = Pick<FeedItem, "title" | "description">;
 /** Whether the tile lets an entry through. */
 export type EntryTest = (entry: FilteredEntry) => boolean;
 
+// Entries are never changed once fetched, so their texts are read once, not
+// again at every change of a tile's filters.
+const readTexts = new WeakMap<FilteredEntry, string[]>();
+
 /** The texts a keyword is looked for in: title and description as a tile
  *  shows them. Every filter reads entries through here. */
 function shownTexts(entry: FilteredEntry): string[] {
-  const texts = [entry.title, entry.description];
-  return texts.map((text) => (typeof text === "string" ? htmlToText(text).normalize("NFC") : ""));
+  let texts = readTexts.get(entry);
+  if (!texts) {
+    texts = [entry.title, entry.description].map((text) =>
+      typeof text === "string" ? htmlToText(text).normalize("NFC") : "",
+    );
+    readTexts.set(entry, texts);
+  }
+  return texts;
 }
 
 /**

@@ -61,7 +61,7 @@ function outlineName(outline: { title: string; text: string }): string {
   return decodeCharacterReferences(outline.title).trim() || decodeCharacterReferences(outline.text).trim();
 }
 
-export const UNTITLED_FOLDER = "Untitled folder";
+const UNTITLED_FOLDER = "Untitled folder";
 
 function folderName(folder: OpmlFolder): string {
   return outlineName(folder) || UNTITLED_FOLDER;
