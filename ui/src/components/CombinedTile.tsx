@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import type { Feed, Tile } from "../model/appData";
 import { mergeEntries, type SourcedEntry } from "../model/combinedEntries";
 import { combinedTileName } from "../model/combinedTiles";
-import { entryTest, readTileFilters } from "../model/entryFilters";
+import { entryTest, firstPassing, readTileFilters } from "../model/entryFilters";
 import { FEED_REFRESH_MINUTES } from "../model/feedForm";
 import { refreshPeriodMs } from "../model/refresh";
 import { useCombinedFeedItems, type MemberFeedState } from "../hooks/useCombinedFeedItems";
@@ -41,9 +41,11 @@ export default function CombinedTile({ tile, feeds }: CombinedTileProps) {
   const { members, refresh } = useCombinedFeedItems(feeds, periodMs);
   const merged = useMemo(() => mergeEntries(members), [members]);
   const test = useMemo(() => entryTest(readTileFilters(tile.filters)), [tile.filters]);
-  const passed = useMemo(() => (test ? merged.filter((entry) => test(entry.item)) : merged), [merged, test]);
   const count = visibleCount(tile);
-  const listed = useMemo(() => passed.slice(0, count), [passed, count]);
+  const listed = useMemo(
+    () => (test ? firstPassing(merged, (entry) => test(entry.item), count) : merged.slice(0, count)),
+    [merged, test, count],
+  );
   const reads = useEntriesReadState(listed);
   const openLink = useOpenLink();
 

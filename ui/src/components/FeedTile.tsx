@@ -1,6 +1,6 @@
 import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
 import type { Feed, Tile, TileStyle } from "../model/appData";
-import { entryTest, readTileFilters } from "../model/entryFilters";
+import { entryTest, firstPassing, readTileFilters } from "../model/entryFilters";
 import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
@@ -38,8 +38,10 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   const { items, loading, error, refresh, fetchedAt, failure } = useFeedItems(feed);
   const count = visibleCount(tile);
   const test = useMemo(() => entryTest(readTileFilters(tile.filters)), [tile.filters]);
-  const passed = useMemo(() => (test ? items.filter(test) : items), [items, test]);
-  const listed = useMemo(() => passed.slice(0, count), [passed, count]);
+  const listed = useMemo(
+    () => (test ? firstPassing(items, test, count) : items.slice(0, count)),
+    [items, test, count],
+  );
   const reads = useFeedReadState(feed.id, listed);
   const openLink = useOpenLink();
 

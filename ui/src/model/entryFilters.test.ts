@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { entryTest, parseKeywords, readTileFilters, type TileFilters } from "./entryFilters";
+import { entryTest, firstPassing, parseKeywords, readTileFilters, type TileFilters } from "./entryFilters";
 
 const entry = (title: string, description: string | null = null) => ({ title, description });
 
@@ -87,4 +87,15 @@ describe("reading keywords", () => {
   ])("reads the stored key %j", (stored, filters) => {
     expect(readTileFilters(stored)).toEqual(filters);
   });
+});
+
+it("firstPassing reads no entry past the last one it keeps", () => {
+  const read: number[] = [];
+  const even = (n: number) => {
+    read.push(n);
+    return n % 2 === 0;
+  };
+  expect(firstPassing([1, 2, 3, 4, 5, 6, 7], even, 2)).toEqual([2, 4]);
+  expect(read).toEqual([1, 2, 3, 4]);
+  expect(firstPassing([1, 3], even, 10)).toEqual([]);
 });

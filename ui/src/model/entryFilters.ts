@@ -148,3 +148,17 @@ export function entryTest(filters: TileFilters): EntryTest | null {
     return !included || texts.some((text) => included.test(text));
   };
 }
+
+/**
+ * The first `count` entries of `list` that `test` lets through, in order.
+ * Reading an entry's text costs more than anything else a tile does, so the
+ * entries past the last one shown are not read at all.
+ */
+export function firstPassing<T>(list: readonly T[], test: (entry: T) => boolean, count: number): T[] {
+  const passed: T[] = [];
+  for (const entry of list) {
+    if (passed.length >= count) break;
+    if (test(entry)) passed.push(entry);
+  }
+  return passed;
+}
