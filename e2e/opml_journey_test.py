@@ -1,7 +1,8 @@
 """Subscriptions in and out as OPML, through the desktop's real file dialogs
 (GTK's chooser, driven with real key events): import another reader's list,
-see its feeds as tiles, export them, and import that export into a fresh
-profile to get the same feeds back."""
+see its folder as a combined tile and its other feeds as tiles, export them,
+and import that export into a fresh profile to get the same feeds and tiles
+back."""
 
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -43,6 +44,15 @@ def feeds_of(document):
     return [(feed["title"], feed["url"]) for feed in document["feeds"]]
 
 
+def tiles_of(document):
+    """Each tile as its heading and the addresses of the feeds it shows."""
+    feeds = {feed["id"]: feed for feed in document["feeds"]}
+    return [(tile["name"], [feeds[i]["url"] for i in tile["feedIds"]])
+            if tile["type"] == "folder"
+            else (feeds[tile["feedId"]]["title"], [feeds[tile["feedId"]]["url"]])
+            for tile in document["tiles"]]
+
+
 class OpmlJourney(unittest.TestCase):
     def test_import_export_and_import_into_a_fresh_profile(self):
         with LoopbackServer() as site, AppProfile() as first, AppProfile() as second:
@@ -56,6 +66,11 @@ class OpmlJourney(unittest.TestCase):
             expected = [("Le Café", site.url("/cafe.xml")),
                         ("Notes & Fixes", site.url("/notes.xml")),
                         ("Weather", site.url("/weather.xml"))]
+            # The folder's two feeds as one tile; the repeat outside it makes
+            # the café a tile of its own too.
+            expected_tiles = [("Nouvelles", [site.url("/cafe.xml"), site.url("/notes.xml")]),
+                              ("Le Café", [site.url("/cafe.xml")]),
+                              ("Weather", [site.url("/weather.xml")])]
 
             with app_window(self.id(), first) as app:
                 self.open_feed_manager(app)
@@ -67,15 +82,15 @@ class OpmlJourney(unittest.TestCase):
 
                 press(app, self.button(app, "Import OPML…"))
                 answer_file_dialog("Import OPML", imported)
-                self.wait_for_result(
-                    app, "Imported 3 feeds; skipped 1 already present, 1 not a web address")
+                self.wait_for_result(app, "Imported 3 feeds into 3 tiles; skipped 1 not a web address")
                 stored = wait_for_file(first, "the imported feeds", lambda d: len(d["feeds"]) == 3)
                 self.assertEqual(feeds_of(stored), expected)
-                self.assertEqual(len(stored["tiles"]), 3)
+                self.assertEqual(tiles_of(stored), expected_tiles)
 
                 press(app, app.find(".feed-manager .btn-close"))
-                for title, entry in [("Le Café", "Croissants are back"),
-                                     ("Notes & Fixes", "Release 2.1"),
+                for title, entry in [("Nouvelles", "Croissants are back"),
+                                     ("Nouvelles", "Release 2.1"),
+                                     ("Le Café", "Croissants are back"),
                                      ("Weather", "Sunny spells")]:
                     self.wait_for_entry(app, title, entry)
 
@@ -84,16 +99,20 @@ class OpmlJourney(unittest.TestCase):
                 answer_file_dialog("Export OPML", exported, saving=True)
                 self.wait_for_result(app, f"Exported 3 feeds to {exported}")
                 outlines = ElementTree.parse(exported).getroot().findall("./body/outline")
-                self.assertEqual([(o.get("title"), o.get("xmlUrl")) for o in outlines], expected)
+                self.assertEqual([(o.get("title"), o.get("xmlUrl")) for o in outlines],
+                                 [("Nouvelles", None), expected[0], expected[2]])
+                self.assertEqual([(o.get("title"), o.get("xmlUrl")) for o in outlines[0]],
+                                 expected[:2])
 
             with app_window(self.id(), second) as app:
                 self.open_feed_manager(app)
                 press(app, self.button(app, "Import OPML…"))
                 answer_file_dialog("Import OPML", exported)
-                self.wait_for_result(app, "Imported 3 feeds")
+                self.wait_for_result(app, "Imported 3 feeds into 3 tiles")
                 again = wait_for_file(second, "the feeds of the export",
                                       lambda d: len(d["feeds"]) == 3)
                 self.assertEqual(feeds_of(again), expected)
+                self.assertEqual(tiles_of(again), expected_tiles)
                 press(app, app.find(".feed-manager .btn-close"))
                 self.wait_for_entry(app, "Weather", "Sunny spells")
 

@@ -209,3 +209,40 @@ describe("Tile settings", () => {
     expect(calls("save_app_data").some(({ data }) => String(data).includes("detailed"))).toBe(false);
   });
 });
+
+describe("combined tiles", () => {
+  it("take the first free place when made and when split, and their settings come from their header", async () => {
+    await start({
+      feeds: [feed("a"), feed("b"), feed("c")],
+      watches: [],
+      tiles: [feedTile("tile-a", "a", 0, 0), feedTile("tile-b", "b", 2, 0), feedTile("tile-c", "c", 4, 0)],
+    });
+    const user = userEvent.setup({ delay: null });
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    await user.click(screen.getByRole("checkbox", { name: "a" }));
+    await user.click(screen.getByRole("checkbox", { name: "c" }));
+    await user.click(screen.getByRole("button", { name: "Combine into one tile…" }));
+    await user.type(screen.getByLabelText("Tile name"), "Mix{Enter}");
+    // Row 0 keeps "b" at columns 2 and 3: no room for three columns there.
+    expect(saved().tiles.map((t: { id: string; layout: object }) => [t.id, t.layout])).toEqual([
+      ["tile-b", { x: 2, y: 0, w: 2, h: 2 }],
+      [expect.stringMatching(/^tile-/), { x: 0, y: 2, w: 3, h: 3 }],
+    ]);
+    await user.click(within(screen.getByRole("dialog", { name: "Manage Feeds" })).getByRole("button", { name: "Close" }));
+
+    await user.click(await within(await waitFor(() => header("Mix"))).findByRole("button", { name: "Tile settings" }));
+    await user.clear(screen.getByLabelText("Name"));
+    await user.type(screen.getByLabelText("Name"), "Mixed{Enter}");
+    expect(saved().tiles[1].name).toBe("Mixed");
+
+    await user.click(within(header("Mixed")).getByRole("button", { name: "Tile settings" }));
+    await user.click(screen.getByRole("button", { name: "Split into separate tiles" }));
+    expect(saved().tiles.map((t: { feedId?: string; layout: object }) => [t.feedId, t.layout])).toEqual([
+      ["b", { x: 2, y: 0, w: 2, h: 2 }],
+      ["a", { x: 0, y: 0, w: 2, h: 2 }],
+      ["c", { x: 4, y: 0, w: 2, h: 2 }],
+    ]);
+    expect(screen.queryByRole("dialog")).toBeNull();
+    await waitFor(() => expect(header("c")).toBeTruthy());
+  });
+});

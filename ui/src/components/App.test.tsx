@@ -126,7 +126,7 @@ describe("loading and saving", () => {
     );
   });
 
-  it("imports a list's new feeds and their tiles with exactly one save", async () => {
+  it("imports a list's new feeds and a combined tile for its folder with exactly one save", async () => {
     const list =
       `<opml version="2.0"><body><outline text="Folder">` +
       `<outline text="Again" xmlUrl="https://a.test/rss"/>` +
@@ -139,7 +139,7 @@ describe("loading and saving", () => {
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
     await user.click(screen.getByRole("button", { name: "Import OPML…" }));
-    await screen.findByText("Imported 2 feeds; skipped 1 already present");
+    await screen.findByText("Imported 2 feeds into 1 tile");
 
     expect(saves()).toHaveLength(2);
     const saved = JSON.parse(saves()[1]);
@@ -151,9 +151,39 @@ describe("loading and saving", () => {
     // jsdom lays nothing out: the grid is one column wide, so the imported
     // tiles go below the first one.
     expect(saved.tiles.slice(1)).toEqual([
-      tileRecord(`tile-${NOW + 1}`, { feedId: `feed-${NOW}` }, { layout: { x: 0, y: 2, w: 2, h: 2 } }),
-      tileRecord(`tile-${NOW + 2}`, { feedId: `feed-${NOW + 1}` }, { layout: { x: 0, y: 4, w: 2, h: 2 } }),
+      {
+        id: `tile-${NOW + 1}`,
+        type: "folder",
+        name: "Folder",
+        feedIds: ["a", `feed-${NOW}`, `feed-${NOW + 1}`],
+        refreshInterval: 30,
+        layout: { x: 0, y: 2, w: 3, h: 3 },
+        style: {},
+        displayMode: "compact",
+      },
     ]);
+  });
+
+  it("combines checked feeds into one tile in place of their own, with exactly one save", async () => {
+    await startWith({
+      feeds: [feedRecord("feed-a"), feedRecord("feed-b"), feedRecord("feed-c")],
+      tiles: ["a", "b", "c"].map((n) => tileRecord(`tile-${n}`, { feedId: `feed-${n}` })),
+    });
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    await user.click(screen.getByRole("checkbox", { name: "feed-c" }));
+    await user.click(screen.getByRole("checkbox", { name: "feed-a" }));
+    await user.click(screen.getByRole("button", { name: "Combine into one tile…" }));
+    await user.type(screen.getByLabelText("Tile name"), "Mix{Enter}");
+
+    expect(saves()).toHaveLength(2);
+    const saved = JSON.parse(saves()[1]);
+    expect(saved.tiles.map((t: { id: string; feedIds?: string[] }) => [t.id, t.feedIds])).toEqual([
+      ["tile-b", undefined],
+      [`tile-${NOW}`, ["feed-a", "feed-c"]],
+    ]);
+    await user.click(within(screen.getByRole("dialog", { name: "Manage Feeds" })).getByRole("button", { name: "Close" }));
+    expect(await screen.findByRole("heading", { name: "Mix" })).toBeTruthy();
   });
 
   it("sends nothing before loading ends and keeps changes made meanwhile", async () => {
@@ -327,6 +357,20 @@ describe("removing", () => {
     const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
     await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: /^Remove/ }));
     expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!))).toEqual(["feed-b"]);
+  });
+
+  it("takes a removed feed out of every combined tile and removes one it leaves empty", async () => {
+    const combined = (id: string, feedIds: string[]) => ({ ...tileRecord(id, {}), type: "folder", name: id, feedIds });
+    await startWith({
+      feeds: [feedRecord("feed-a"), feedRecord("feed-b")],
+      tiles: [combined("tile-1", ["feed-a", "feed-b"]), combined("tile-2", ["feed-a"]), tileRecord("tile-3", { feedId: "feed-b" })],
+    });
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    await user.click(screen.getByRole("button", { name: "Remove feed-a" }));
+    expect(saves()).toHaveLength(2);
+    const saved = JSON.parse(saves()[1]);
+    expect(saved.tiles).toEqual([combined("tile-1", ["feed-b"]), tileRecord("tile-3", { feedId: "feed-b" })]);
   });
 
   it("returns to the empty state when the last tile goes", async () => {

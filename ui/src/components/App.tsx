@@ -67,12 +67,14 @@ export default function App() {
       {open.feeds && (
         <FeedManager
           feeds={data.feeds}
+          tiles={data.tiles}
           onAddFeed={data.addFeed}
-          onImportFeeds={data.addFeeds}
+          onImport={data.importList}
           onRemoveFeed={(feedId) => {
             data.removeFeed(feedId);
             forgetFeedReadState(feedId);
           }}
+          onCombineFeeds={data.combineFeeds}
           onEditFeed={(feedId) => setSettingsFor({ feedId })}
           onClose={close("feeds")}
           inert={settings !== null}
@@ -92,8 +94,14 @@ export default function App() {
         <TileSettings
           target={settings}
           onSave={data.saveSettings}
+          onSplit={data.splitTile}
           onClose={() => setSettingsFor(null)}
-          returnFocus={settingsFor && "tileId" in settingsFor ? () => tileSettingsButton(settingsFor.tileId) : undefined}
+          returnFocus={
+            settingsFor && "tileId" in settingsFor
+              ? // A tile that was split is gone: focus goes to the first tile on the grid.
+                () => tileSettingsButton(settingsFor.tileId) ?? document.querySelector<HTMLElement>(".grid-item .tile-header")
+              : undefined
+          }
         />
       ) : null}
 

@@ -81,6 +81,8 @@ export default function Dialog({ frame, title, onClose, inert, returnFocus, chil
       event.stopPropagation();
       onClose();
     } else if (event.key === "Tab" && box.current) {
+      // Kept from a dialog this one opened over, which would pull focus back.
+      event.stopPropagation();
       keepFocusInside(event, box.current);
     }
   }

@@ -12,18 +12,20 @@ const NOW = 1_717_171_717_171;
 const feeds: Feed[] = [
   { id: "feed-1", title: "One", url: "https://one.test/rss", refreshInterval: 30 },
   { id: "feed-2", title: "Two", url: "https://two.test/rss", refreshInterval: 30 },
+  { id: "feed-3", title: "Three", url: "https://three.test/rss", refreshInterval: 30 },
 ];
 
 function open(list: Feed[] = []) {
   const handlers = {
     onAddFeed: vi.fn(),
-    onImportFeeds: vi.fn(),
+    onImport: vi.fn(),
     onRemoveFeed: vi.fn(),
+    onCombineFeeds: vi.fn(),
     onEditFeed: vi.fn(),
     onClose: vi.fn(),
   };
-  render(<FeedManager feeds={list} {...handlers} />);
-  return handlers;
+  const view = render(<FeedManager feeds={list} tiles={[]} {...handlers} />);
+  return { ...handlers, view };
 }
 
 const urlField = () => screen.getByLabelText("RSS Feed URL *") as HTMLInputElement;
@@ -129,7 +131,7 @@ describe("adding a feed", () => {
 
 describe("the feed list", () => {
   it("counts the feeds, opens one's settings and removes one at once", () => {
-    const { onRemoveFeed, onEditFeed } = open(feeds);
+    const { onRemoveFeed, onEditFeed } = open(feeds.slice(0, 2));
     expect(screen.getByRole("heading", { name: "Your Feeds (2)" })).toBeTruthy();
     expect(screen.getByText("https://two.test/rss").className).toBe("feed-url");
     fireEvent.click(screen.getByRole("button", { name: `Edit ${feeds[0].title}` }));
@@ -150,6 +152,58 @@ describe("the feed list", () => {
     open();
     expect(screen.getByRole("heading", { name: "Your Feeds (0)" })).toBeTruthy();
     expect(screen.getByText("No feeds added yet")).toBeTruthy();
+  });
+});
+
+describe("combining feeds", () => {
+  const combineButton = () => screen.getByRole("button", { name: "Combine into one tile…" });
+
+  it("combines the checked feeds, in list order, under the name asked for", async () => {
+    const user = userEvent.setup();
+    const { onCombineFeeds } = open(feeds);
+    // Fewer than two: the button says why and does nothing.
+    await user.click(screen.getByRole("checkbox", { name: "Three" }));
+    expect(combineButton().getAttribute("aria-disabled")).toBe("true");
+    await user.click(combineButton());
+    expect(screen.queryByRole("dialog", { name: "Combine into one tile" })).toBeNull();
+
+    await user.click(screen.getByRole("checkbox", { name: "One" }));
+    await user.click(combineButton());
+    const naming = screen.getByRole("dialog", { name: "Combine into one tile" });
+    const name = screen.getByLabelText("Tile name");
+    expect(document.activeElement).toBe(name);
+    expect(naming.textContent).toContain("2 feeds will show as one list");
+
+    await user.type(name, "   ");
+    await user.click(screen.getByRole("button", { name: "Combine" }));
+    expect(screen.getByText("Please enter a name")).toBeTruthy();
+    await user.clear(name);
+    await user.type(name, "  Morning read {Enter}");
+
+    expect(onCombineFeeds).toHaveBeenCalledExactlyOnceWith(["feed-1", "feed-3"], "Morning read");
+    expect(screen.queryByRole("dialog", { name: "Combine into one tile" })).toBeNull();
+    expect(screen.getByText("Combined 2 feeds into “Morning read”").getAttribute("role")).toBe("status");
+    expect(screen.getAllByRole("checkbox").map((box) => (box as HTMLInputElement).checked)).toEqual([false, false, false]);
+    // Focus is back where the name was asked from, inside the feed dialog.
+    expect(document.activeElement).toBe(combineButton());
+  });
+
+  it("closes the name dialog alone with Escape, and keeps Tab inside it", async () => {
+    const user = userEvent.setup();
+    const { onCombineFeeds, onClose } = open(feeds);
+    await user.click(screen.getByRole("checkbox", { name: "One" }));
+    await user.click(screen.getByRole("checkbox", { name: "Two" }));
+    await user.click(combineButton());
+    const naming = screen.getByRole("dialog", { name: "Combine into one tile" });
+    for (let i = 0; i < 4; i++) {
+      await user.tab();
+      expect(naming.contains(document.activeElement)).toBe(true);
+    }
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog", { name: "Combine into one tile" })).toBeNull();
+    expect(screen.getByRole("dialog", { name: "Manage Feeds" })).toBeTruthy();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(onCombineFeeds).not.toHaveBeenCalled();
   });
 });
 

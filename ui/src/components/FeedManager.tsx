@@ -1,4 +1,5 @@
-import type { Feed } from "../model/appData";
+import type { Feed, Tile } from "../model/appData";
+import type { ImportPlan } from "../model/opmlImport";
 import AddFeedSection from "./AddFeedSection";
 import Dialog from "./Dialog";
 import FeedListSection from "./FeedListSection";
@@ -6,10 +7,14 @@ import OpmlTransfer from "./OpmlTransfer";
 
 export interface FeedManagerProps {
   feeds: Feed[];
+  /** The tiles, which an OPML export follows and an import adds to. */
+  tiles: Tile[];
   onAddFeed: (feed: Feed) => void;
-  /** Adds the feeds of an imported list, each with its tile, in one step. */
-  onImportFeeds: (feeds: Feed[]) => void;
+  /** Adds an imported list's feeds and tiles in one step. */
+  onImport: (plan: ImportPlan) => void;
   onRemoveFeed: (feedId: string) => void;
+  /** Makes one combined tile of the feeds in place of their own tiles. */
+  onCombineFeeds: (feedIds: string[], name: string) => void;
   /** Opens the settings of a feed from its entry in the list. */
   onEditFeed: (feedId: string) => void;
   onClose: () => void;
@@ -21,9 +26,11 @@ export interface FeedManagerProps {
  *  and removals go to the owner of the feed list. */
 export default function FeedManager({
   feeds,
+  tiles,
   onAddFeed,
-  onImportFeeds,
+  onImport,
   onRemoveFeed,
+  onCombineFeeds,
   onEditFeed,
   onClose,
   inert,
@@ -31,8 +38,13 @@ export default function FeedManager({
   return (
     <Dialog frame="feed-manager" title="Manage Feeds" onClose={onClose} inert={inert}>
       <AddFeedSection onAddFeed={onAddFeed} />
-      <OpmlTransfer feeds={feeds} onImportFeeds={onImportFeeds} />
-      <FeedListSection feeds={feeds} onRemoveFeed={onRemoveFeed} onEditFeed={onEditFeed} />
+      <OpmlTransfer feeds={feeds} tiles={tiles} onImport={onImport} />
+      <FeedListSection
+        feeds={feeds}
+        onRemoveFeed={onRemoveFeed}
+        onCombineFeeds={onCombineFeeds}
+        onEditFeed={onEditFeed}
+      />
     </Dialog>
   );
 }

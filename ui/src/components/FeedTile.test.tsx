@@ -372,6 +372,29 @@ describe("read marks in local storage", () => {
   });
 });
 
+describe("filters", () => {
+  const badge = () => document.querySelector(".unread-badge .unread-count")?.textContent ?? null;
+
+  it("lists and counts only the entries its filters let through", async () => {
+    const items = [
+      entry(1, { title: "Sponsored: a deal" }),
+      entry(2, { description: "<p>Our <b>sponsored</b> post</p>" }),
+      ...Array.from({ length: 12 }, (_, n) => entry(n + 3)),
+    ];
+    await showTile(items, tileWith({ filters: { exclude: ["sponsored"], include: [] } }));
+    const titles = screen.getAllByRole("listitem").map((li) => li.querySelector(".item-title")?.textContent);
+    expect(titles).toEqual(Array.from({ length: 10 }, (_, n) => `Entry ${n + 3}`));
+    expect(badge()).toBe("10");
+  });
+
+  it("says so when its filters hide every entry", async () => {
+    await showTile([entry(1), entry(2)], tileWith({ filters: { exclude: [], include: ["elections"] } }));
+    expect(screen.getByText("No entries match this tile's filters")).toBeTruthy();
+    expect(screen.queryByRole("listitem")).toBeNull();
+    expect(badge()).toBeNull();
+  });
+});
+
 describe("freshness", () => {
   it("says when the list was fetched and, after a failure, when it was last good", async () => {
     vi.useFakeTimers({ now: new Date("2024-03-05T12:00:00Z"), toFake: ["Date", "setInterval"] });

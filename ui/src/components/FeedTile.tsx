@@ -1,5 +1,6 @@
 import { useMemo, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from "react";
 import type { Feed, Tile, TileStyle } from "../model/appData";
+import { entryTest, firstPassing, readTileFilters } from "../model/entryFilters";
 import { entryView, feedDateText, type FeedItem } from "../model/feedItems";
 import { shownName } from "../model/htmlText";
 import { readTileLayout } from "../model/layouts";
@@ -18,11 +19,14 @@ export interface FeedTileProps {
 }
 
 /** A one-row tile has room for a few entries only. */
-function visibleCount(tile: Tile): number {
+export function visibleCount(tile: Tile): number {
   return readTileLayout(tile.layout).h === 1 ? 3 : 10;
 }
 
-function colourOverrides(style: TileStyle | undefined): CSSProperties {
+/** Shown where the tile's filters let no entry through. */
+export const ALL_FILTERED_TEXT = "No entries match this tile's filters";
+
+export function colourOverrides(style: TileStyle | undefined): CSSProperties {
   const colour = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
   return {
     backgroundColor: colour(style?.backgroundColor),
@@ -35,7 +39,11 @@ function colourOverrides(style: TileStyle | undefined): CSSProperties {
 export default function FeedTile({ tile, feed }: FeedTileProps) {
   const { items, loading, error, refresh, fetchedAt, failure } = useFeedItems(feed);
   const count = visibleCount(tile);
-  const listed = useMemo(() => items.slice(0, count), [items, count]);
+  const test = useMemo(() => entryTest(readTileFilters(tile.filters)), [tile.filters]);
+  const listed = useMemo(
+    () => (test ? firstPassing(items, test, count) : items.slice(0, count)),
+    [items, test, count],
+  );
   const reads = useFeedReadState(feed.id, listed);
   const openLink = useOpenLink();
   // The entry shown in the preview dialog; the record itself, so a refresh
@@ -67,6 +75,8 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
     >
       {items.length === 0 ? (
         <p>No items</p>
+      ) : listed.length === 0 ? (
+        <p>{ALL_FILTERED_TEXT}</p>
       ) : (
         <ul className="item-list">
           {listed.map((item) => (
@@ -112,6 +122,8 @@ interface FeedEntryProps {
   mode: string;
   /** The feed's address, for relative picture addresses in the content. */
   feedUrl: string;
+  /** The feed's title, above the entry's, where a tile shows several feeds. */
+  source?: string;
   /** The page's own read mark (the host always answers unread). */
   read: boolean;
   /** Marks the entry read and opens its link. */
@@ -123,7 +135,7 @@ interface FeedEntryProps {
 // The entry's text is a link for the keyboard and for screen readers; the
 // whole row still opens on a click. Enter and Space open it as a click does;
 // P previews it, as its preview button does (shown on hover and focus).
-function FeedEntry({ item, mode, feedUrl, read, onOpen, onPreview }: FeedEntryProps) {
+export function FeedEntry({ item, mode, feedUrl, source, read, onOpen, onPreview }: FeedEntryProps) {
   const view = useMemo(() => entryView(item, mode, feedUrl), [item, mode, feedUrl]);
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
     if (event.altKey || event.ctrlKey || event.metaKey) return;
@@ -160,6 +172,11 @@ function FeedEntry({ item, mode, feedUrl, read, onOpen, onPreview }: FeedEntryPr
         aria-keyshortcuts="P"
         onKeyDown={onKeyDown}
       >
+        {source === undefined ? null : (
+          <span className="item-source">
+            <bdi>{shownName(source)}</bdi>
+          </span>
+        )}
         <h4 className="item-title">
           <bdi>{view.title}</bdi>
         </h4>

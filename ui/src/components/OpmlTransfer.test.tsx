@@ -1,7 +1,8 @@
 import { cleanup, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Feed } from "../model/appData";
+import { newFeedTile, type Feed } from "../model/appData";
+import { newCombinedTile } from "../model/combinedTiles";
 import { readOpml } from "../model/opml";
 import OpmlTransfer from "./OpmlTransfer";
 import { render } from "../testing/render";
@@ -23,10 +24,12 @@ function fileAnswer(text: string): string {
 const opml = (outlines: string) =>
   `<?xml version="1.0"?><opml version="2.0"><body>${outlines}</body></opml>`;
 
+const tiles = [newCombinedTile("tile-1", "Both", ["feed-2", "feed-1"]), newFeedTile("feed-2", 2)];
+
 function show() {
-  const onImportFeeds = vi.fn();
-  render(<OpmlTransfer feeds={feeds} onImportFeeds={onImportFeeds} />);
-  return onImportFeeds;
+  const onImport = vi.fn();
+  render(<OpmlTransfer feeds={feeds} tiles={tiles} onImport={onImport} />);
+  return onImport;
 }
 
 async function press(name: string) {
@@ -44,7 +47,7 @@ afterEach(() => {
 });
 
 describe("importing", () => {
-  it("adds the new feeds in one step and says what happened", async () => {
+  it("adds the new feeds and tiles in one step and says what happened", async () => {
     invoke.mockResolvedValue(
       fileAnswer(
         opml(`<outline text="Folder">
@@ -54,17 +57,19 @@ describe("importing", () => {
         </outline>`),
       ),
     );
-    const onImportFeeds = show();
+    const onImport = show();
     await press("Import OPML…");
 
     // The host titles the dialog and picks its filter.
     expect(invoke).toHaveBeenCalledWith("import_file");
-    expect(onImportFeeds).toHaveBeenCalledOnce();
-    expect(onImportFeeds).toHaveBeenCalledWith([
+    expect(onImport).toHaveBeenCalledOnce();
+    const plan = onImport.mock.calls[0][0];
+    expect(plan.feeds).toEqual([
       { id: `feed-${NOW}`, title: "Café", url: "https://new.test/rss", refreshInterval: 30 },
     ]);
+    expect(plan.tiles).toEqual([newCombinedTile(`tile-${NOW}`, "Folder", ["feed-1", `feed-${NOW}`])]);
     expect(resultLine().textContent).toBe(
-      "Imported 1 feed; skipped 1 already present, 1 not a web address",
+      "Imported 1 feed into 1 tile; skipped 1 not a web address",
     );
   });
 
@@ -72,29 +77,30 @@ describe("importing", () => {
     ["a file that is not XML", fileAnswer("Title,URL\nA,https://a.test/rss"), "This file is not an OPML subscription list"],
     ["XML without an opml root", fileAnswer("<rss><channel/></rss>"), "This file is not an OPML subscription list"],
     ["a list without feeds", fileAnswer(opml(`<outline text="Empty folder"/>`)), "No feeds found in this file"],
+    ["a list of feeds already there", fileAnswer(opml(`<outline xmlUrl="https://two.test/rss"/>`)), "Imported 0 feeds into 0 tiles; skipped 1 already present"],
   ])("changes nothing for %s", async (_, answer, text) => {
     invoke.mockResolvedValue(answer);
-    const onImportFeeds = show();
+    const onImport = show();
     await press("Import OPML…");
-    expect(onImportFeeds).not.toHaveBeenCalled();
+    expect(onImport).not.toHaveBeenCalled();
     expect(resultLine().textContent).toBe(text);
   });
 
   it("shows the host's error, and shows nothing new when the dialog is cancelled", async () => {
     invoke.mockRejectedValueOnce("Failed to read file: Permission denied");
-    const onImportFeeds = show();
+    const onImport = show();
     await press("Import OPML…");
     expect(resultLine().textContent).toBe("Failed to read file: Permission denied");
 
     invoke.mockResolvedValueOnce(null);
     await press("Import OPML…");
     expect(resultLine().textContent).toBe("Failed to read file: Permission denied");
-    expect(onImportFeeds).not.toHaveBeenCalled();
+    expect(onImport).not.toHaveBeenCalled();
   });
 });
 
 describe("exporting", () => {
-  it("hands the host an OPML list of the feeds and names the file written", async () => {
+  it("hands the host an OPML list of the tiles' feeds and names the file written", async () => {
     invoke.mockResolvedValue("/home/sam/tavrin-feeds.opml");
     show();
     await press("Export OPML…");
@@ -104,9 +110,11 @@ describe("exporting", () => {
     expect(command).toBe("export_file");
     expect(Object.keys(args).sort()).toEqual(["suggestedName", "text"]);
     expect(args.suggestedName).toBe("tavrin-feeds.opml");
+    const both = { title: "Both", text: "Both" };
     expect(readOpml(args.text)).toEqual([
-      { xmlUrl: "https://one.test/rss", title: "One", text: "One" },
-      { xmlUrl: "https://two.test/rss", title: "Two & more", text: "Two & more" },
+      { xmlUrl: "https://two.test/rss", title: "Two & more", text: "Two & more", folder: both },
+      { xmlUrl: "https://one.test/rss", title: "One", text: "One", folder: both },
+      { xmlUrl: "https://two.test/rss", title: "Two & more", text: "Two & more", folder: null },
     ]);
     expect(resultLine().textContent).toBe("Exported 2 feeds to /home/sam/tavrin-feeds.opml");
   });

@@ -1,18 +1,22 @@
+import { useMemo } from "react";
 import { useOpmlTransfer } from "../hooks/useOpmlTransfer";
-import type { Feed } from "../model/appData";
+import type { Feed, Tile } from "../model/appData";
+import type { ImportPlan } from "../model/opmlImport";
 
 export interface OpmlTransferProps {
   feeds: Feed[];
-  /** Adds the imported feeds, each with its tile, in one step. */
-  onImportFeeds: (feeds: Feed[]) => void;
+  tiles: Tile[];
+  /** Adds an imported list's feeds and tiles in one step. */
+  onImport: (plan: ImportPlan) => void;
 }
 
 /**
  * The feed manager's "Import / Export" section: OPML files in and out through
  * the desktop's own file dialogs, with one line saying what happened.
  */
-export default function OpmlTransfer({ feeds, onImportFeeds }: OpmlTransferProps) {
-  const { outcome, busy, importFile, exportFile } = useOpmlTransfer(feeds, onImportFeeds);
+export default function OpmlTransfer({ feeds, tiles, onImport }: OpmlTransferProps) {
+  const subscriptions = useMemo(() => ({ feeds, tiles }), [feeds, tiles]);
+  const { outcome, busy, importFile, exportFile } = useOpmlTransfer(subscriptions, onImport);
 
   return (
     <section className="import-export-section" aria-labelledby="import-export-heading">

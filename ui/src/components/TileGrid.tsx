@@ -9,6 +9,7 @@ import {
 import { transformStrategy } from "react-grid-layout/core";
 import type { QueryKey } from "@tanstack/react-query";
 import type { Feed, Tile, Watch } from "../model/appData";
+import { isCombinedTile, memberFeeds } from "../model/combinedTiles";
 import {
   BREAKPOINTS,
   COLUMNS,
@@ -24,6 +25,7 @@ import { feedItemsKey } from "../hooks/useFeedItems";
 import { marketQuotesKey } from "../hooks/useMarketQuotes";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
 import { useForgetTileData } from "../hooks/useTileData";
+import CombinedTile from "./CombinedTile";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
 import MarketTile from "./MarketTile";
@@ -49,7 +51,7 @@ const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 interface ShownTile {
   tile: Tile;
   content: ReactElement;
-  dataKey: QueryKey;
+  dataKeys: QueryKey[];
 }
 
 /** The settings button of the tile `tileId` as it is shown now. A tile that
@@ -60,7 +62,8 @@ export function tileSettingsButton(tileId: string): HTMLElement | null {
   return cell?.querySelector<HTMLElement>(".btn-tile-settings") ?? null;
 }
 
-/** The tiles whose feed or watch still exists, in tile list order. */
+/** The tiles whose feed or watch (for a combined tile: one of its feeds)
+ *  still exists, in tile list order. */
 function shownTiles(tiles: Tile[], feeds: Feed[], watches: Watch[]): ShownTile[] {
   const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
   const watchById = new Map(watches.map((watch) => [watch.id, watch]));
@@ -68,10 +71,16 @@ function shownTiles(tiles: Tile[], feeds: Feed[], watches: Watch[]): ShownTile[]
   for (const tile of tiles) {
     if (tile.type === "market") {
       const watch = watchById.get(tile.watchId ?? "");
-      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKey: marketQuotesKey(watch) });
+      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKeys: [marketQuotesKey(watch)] });
+    } else if (isCombinedTile(tile)) {
+      const members = memberFeeds(tile, feeds);
+      if (members.length > 0) {
+        const content = <CombinedTile tile={tile} feeds={members} />;
+        shown.push({ tile, content, dataKeys: members.map(feedItemsKey) });
+      }
     } else {
       const feed = feedById.get(tile.feedId ?? "");
-      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKey: feedItemsKey(feed) });
+      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKeys: [feedItemsKey(feed)] });
     }
   }
   return shown;
@@ -154,7 +163,7 @@ export default function TileGrid({
   const forgetTileData = useForgetTileData();
   const cells = useMemo(
     () =>
-      shown.map(({ tile, content, dataKey }) => (
+      shown.map(({ tile, content, dataKeys }) => (
         <div
           key={tile.id}
           className="grid-item"
@@ -162,7 +171,7 @@ export default function TileGrid({
           onKeyDown={(event) => onCellKey(tile.id, event)}
         >
           <TileSettingsContext.Provider value={onOpenSettings ? () => onOpenSettings(tile.id) : null}>
-            <ErrorBoundary onReset={() => forgetTileData(dataKey)}>{content}</ErrorBoundary>
+            <ErrorBoundary onReset={() => dataKeys.forEach(forgetTileData)}>{content}</ErrorBoundary>
           </TileSettingsContext.Provider>
         </div>
       )),

@@ -2,6 +2,7 @@ import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile, Watch } from "../model/appData";
+import { newCombinedTile } from "../model/combinedTiles";
 import type { SettingsTarget } from "../model/tileSettings";
 import TileSettings from "./TileSettings";
 import { render } from "../testing/render";
@@ -20,9 +21,10 @@ const watch: Watch = { id: "watch-1", name: "Tech", symbols: ["AAPL", "MSFT"], r
 
 function open(target: SettingsTarget) {
   const onSave = vi.fn();
+  const onSplit = vi.fn();
   const onClose = vi.fn();
-  render(<TileSettings target={target} onSave={onSave} onClose={onClose} />);
-  return { onSave, onClose, dialog: screen.getByRole("dialog", { name: "Tile settings" }) };
+  render(<TileSettings target={target} onSave={onSave} onSplit={onSplit} onClose={onClose} />);
+  return { onSave, onSplit, onClose, dialog: screen.getByRole("dialog", { name: "Tile settings" }) };
 }
 
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
@@ -96,6 +98,78 @@ describe("a feed tile's settings", () => {
     expect(screen.getByLabelText("Refresh every")).toBeTruthy();
     expect(screen.queryByRole("radio")).toBeNull();
     expect(screen.queryByLabelText("Background")).toBeNull();
+  });
+});
+
+describe("filters", () => {
+  it("offers the feed tile's filters and saves them as keyword lists", async () => {
+    const { onSave } = open({ kind: "feed", feed, tile: { ...tile, filters: { exclude: ["ads"], include: [] } } });
+    const hide = screen.getByRole("textbox", { name: "Hide entries containing" }) as HTMLInputElement;
+    const only = screen.getByRole("textbox", { name: "Only show entries containing" }) as HTMLInputElement;
+    expect([hide.value, only.value]).toEqual(["ads", ""]);
+    const user = userEvent.setup();
+    await user.type(hide, ", world cup");
+    await user.type(only, "football ,  match report");
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({
+      tile: { ...tile, filters: { exclude: ["ads", "world cup"], include: ["football", "match report"] } },
+    });
+  });
+});
+
+describe("a combined tile's settings", () => {
+  const feeds: Feed[] = [feed, { ...feed, id: "feed-2", title: "Blog" }, { ...feed, id: "feed-3", title: "Weather" }];
+  const combined: Tile = { ...newCombinedTile("tile-7", "Morning", ["feed-1", "feed-2"]), pinned: true };
+  const members = () => screen.getAllByRole("listitem").map((item) => item.querySelector(".member-feed-title")?.textContent);
+
+  it("edits the name, the feeds, the interval and the filters, and saves them in the tile", async () => {
+    const { onSave, onClose } = open({ kind: "combined", tile: combined, feeds });
+    expect(document.activeElement).toBe(field("Name"));
+    expect(members()).toEqual(["News", "Blog"]);
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Remove News from this tile" }));
+    // Its button is gone; focus waits at the feeds to add.
+    expect(document.activeElement).toBe(field("Add a feed"));
+    expect(Array.from((field("Add a feed") as unknown as HTMLSelectElement).options, (o) => o.text)).toEqual(["News", "Weather"]);
+    await user.selectOptions(field("Add a feed"), "Weather");
+    await user.click(screen.getByRole("button", { name: "Add" }));
+    expect(members()).toEqual(["Blog", "Weather"]);
+    await user.clear(field("Name"));
+    await user.type(field("Name"), "Daily ");
+    await user.selectOptions(screen.getByLabelText("Refresh every"), "1 hour");
+    await user.type(screen.getByRole("textbox", { name: "Hide entries containing" }), "sponsored");
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({
+      tile: {
+        ...combined,
+        name: "Daily",
+        feedIds: ["feed-2", "feed-3"],
+        refreshInterval: 60,
+        filters: { exclude: ["sponsored"], include: [] },
+      },
+    });
+    expect(onClose).toHaveBeenCalledOnce();
+  });
+
+  it("keeps at least one feed and a name", async () => {
+    const { onSave } = open({ kind: "combined", tile: combined, feeds });
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("button", { name: "Remove News from this tile" }));
+    await user.click(screen.getByRole("button", { name: "Remove Blog from this tile" }));
+    await user.clear(field("Name"));
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByText("Please enter a name")).toBeTruthy();
+    expect(screen.getByText("Keep at least one feed in this tile")).toBeTruthy();
+    expect(document.activeElement).toBe(field("Name"));
+    expect(onSave).not.toHaveBeenCalled();
+  });
+
+  it("splits the tile into separate tiles and closes", async () => {
+    const { onSave, onSplit, onClose } = open({ kind: "combined", tile: combined, feeds });
+    await userEvent.setup().click(screen.getByRole("button", { name: "Split into separate tiles" }));
+    expect(onSplit).toHaveBeenCalledExactlyOnceWith("tile-7");
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(onSave).not.toHaveBeenCalled();
   });
 });
 

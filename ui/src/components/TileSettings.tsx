@@ -1,5 +1,6 @@
 import type { SettingsChanges, SettingsTarget } from "../model/tileSettings";
 import Dialog from "./Dialog";
+import CombinedSettings from "./settings/CombinedSettings";
 import FeedSettings from "./settings/FeedSettings";
 import WatchSettings from "./settings/WatchSettings";
 
@@ -7,6 +8,8 @@ export interface TileSettingsProps {
   target: SettingsTarget;
   /** The records the user changed; empty when nothing changed. */
   onSave: (changes: SettingsChanges) => void;
+  /** Splits a combined tile into one plain tile per feed. */
+  onSplit: (tileId: string) => void;
   onClose: () => void;
   /** Where focus goes on closing when the button that opened it is gone. */
   returnFocus?: () => HTMLElement | null;
@@ -14,7 +17,7 @@ export interface TileSettingsProps {
 
 /** The "Tile settings" dialog. It changes nothing itself: Save hands the
  *  changed records to the owner of the document, then closes. */
-export default function TileSettings({ target, onSave, onClose, returnFocus }: TileSettingsProps) {
+export default function TileSettings({ target, onSave, onSplit, onClose, returnFocus }: TileSettingsProps) {
   const save = (changes: SettingsChanges) => {
     onSave(changes);
     onClose();
@@ -23,6 +26,17 @@ export default function TileSettings({ target, onSave, onClose, returnFocus }: T
     <Dialog frame="feed-manager" title="Tile settings" onClose={onClose} returnFocus={returnFocus}>
       {target.kind === "feed" ? (
         <FeedSettings feed={target.feed} tile={target.tile} onSave={save} onCancel={onClose} />
+      ) : target.kind === "combined" ? (
+        <CombinedSettings
+          tile={target.tile}
+          feeds={target.feeds}
+          onSave={save}
+          onSplit={() => {
+            onSplit(target.tile.id);
+            onClose();
+          }}
+          onCancel={onClose}
+        />
       ) : (
         <WatchSettings watch={target.watch} onSave={save} onCancel={onClose} />
       )}

@@ -3,7 +3,6 @@ import { invoke } from "../host";
 import {
   EMPTY_APP_DATA,
   newFeedTile,
-  newFeedTiles,
   newMarketTile,
   serialiseAppData,
   type AppData,
@@ -11,8 +10,10 @@ import {
   type Tile,
   type Watch,
 } from "../model/appData";
+import { combineFeeds, splitCombinedTile, tilesWithoutFeed } from "../model/combinedTiles";
 import type { BreakpointName } from "../model/layouts";
 import { saveFailedNotice } from "../model/notices";
+import { applyImport, type ImportPlan } from "../model/opmlImport";
 import { placeNewTiles } from "../model/placement";
 import { withSettingsSaved, type SettingsChanges } from "../model/tileSettings";
 import { loadStoredDocument, type StoredDocument } from "./storedDocument";
@@ -29,9 +30,14 @@ export interface AppDataNotices {
 
 export interface AppDataActions {
   addFeed: (feed: Feed) => void;
-  /** Adds many feeds, each with its tile, in one update and so one save. */
-  addFeeds: (feeds: Feed[]) => void;
+  /** Adds an imported list's feeds and tiles in one update and so one save. */
+  importList: (plan: ImportPlan) => void;
+  /** Removes the feed with its tiles, and from every combined tile. */
   removeFeed: (feedId: string) => void;
+  /** One new combined tile in place of the feeds' own plain tiles. */
+  combineFeeds: (feedIds: string[], name: string) => void;
+  /** One plain tile per feed of a combined tile, in place of it. */
+  splitTile: (tileId: string) => void;
   addWatch: (watch: Watch) => void;
   removeWatch: (watchId: string) => void;
   updateTiles: (tiles: Tile[]) => void;
@@ -123,15 +129,10 @@ export function useAppData(
     },
     [gridBreakpoint],
   );
-  const addFeeds = useCallback(
-    (feeds: Feed[]) => {
-      if (feeds.length === 0) return;
+  const importList = useCallback(
+    (plan: ImportPlan) => {
       const breakpoint = gridBreakpoint();
-      setData((d) => ({
-        ...d,
-        feeds: [...d.feeds, ...feeds],
-        tiles: [...d.tiles, ...placeNewTiles(d, newFeedTiles(feeds, d.tiles), breakpoint)],
-      }));
+      setData((d) => applyImport(d, { ...plan, tiles: placeNewTiles(d, plan.tiles, breakpoint) }));
     },
     [gridBreakpoint],
   );
@@ -139,9 +140,31 @@ export function useAppData(
     setData((d) => ({
       ...d,
       feeds: d.feeds.filter((feed) => feed.id !== feedId),
-      tiles: d.tiles.filter((tile) => tile.feedId !== feedId),
+      tiles: tilesWithoutFeed(d.tiles, feedId),
     }));
   }, []);
+  const combine = useCallback(
+    (feedIds: string[], name: string) => {
+      const breakpoint = gridBreakpoint();
+      const now = Date.now();
+      setData((d) => {
+        const { kept, fresh } = combineFeeds(d.tiles, feedIds, name, now);
+        return { ...d, tiles: [...kept, ...placeNewTiles({ ...d, tiles: kept }, [fresh], breakpoint)] };
+      });
+    },
+    [gridBreakpoint],
+  );
+  const split = useCallback(
+    (tileId: string) => {
+      const breakpoint = gridBreakpoint();
+      setData((d) => {
+        const { kept, fresh } = splitCombinedTile(d.tiles, tileId, d.feeds);
+        if (kept.length === d.tiles.length) return d;
+        return { ...d, tiles: [...kept, ...placeNewTiles({ ...d, tiles: kept }, fresh, breakpoint)] };
+      });
+    },
+    [gridBreakpoint],
+  );
   const addWatch = useCallback(
     (watch: Watch) => {
       const breakpoint = gridBreakpoint();
@@ -173,8 +196,10 @@ export function useAppData(
   return {
     ...data,
     addFeed,
-    addFeeds,
+    importList,
     removeFeed,
+    combineFeeds: combine,
+    splitTile: split,
     addWatch,
     removeWatch,
     updateTiles,

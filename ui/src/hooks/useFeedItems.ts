@@ -14,7 +14,7 @@ export interface FeedItemsState extends TileFetchStatus {
 // The feed tile keeps the host's error string for the details and shows its
 // own text (the market tile shows the host's); only a failure of the bridge
 // itself (an Error) has a message worth showing.
-function fetchErrorText(failure: unknown): string {
+export function fetchErrorText(failure: unknown): string {
   if (failure instanceof Error && failure.message) return failure.message;
   return "Failed to fetch feed";
 }
@@ -24,11 +24,17 @@ export function feedItemsKey(feed: Feed): QueryKey {
   return ["fetch_rss_feed", feed.id, feed.url];
 }
 
+/** Asks the host for a feed's entries; every tile showing the feed fetches
+ *  through here. */
+export function fetchFeedItems(feed: Feed): Promise<FeedItem[] | null> {
+  return invoke<FeedItem[] | null>("fetch_rss_feed", { url: feed.url, feedId: feed.id });
+}
+
 /** The entries of one feed, refreshed on the feed's interval (`useTileData`). */
 export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
   const { records, ...status } = useTileData<FeedItem>({
     key: feedItemsKey(feed),
-    fetch: () => invoke<FeedItem[] | null>("fetch_rss_feed", { url: feed.url, feedId: feed.id }),
+    fetch: () => fetchFeedItems(feed),
     periodMs: refreshPeriodMs(feed.refreshInterval, FEED_REFRESH_MINUTES),
     errorText: fetchErrorText,
     logLabel: "Error fetching feed:",

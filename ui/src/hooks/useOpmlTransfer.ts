@@ -1,23 +1,29 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../host";
-import type { Feed } from "../model/appData";
+import type { AppData } from "../model/appData";
 import { failureText } from "../model/failureText";
 import { OPML_EXPORT_NAME } from "../model/hostContract";
 import { bytesFromBase64, decodeXmlBytes, readOpml, writeOpml } from "../model/opml";
+import { listedFeedCount, subscriptionList } from "../model/opmlExport";
 import {
   NO_FEEDS_TEXT,
   NOT_OPML_TEXT,
   exportResultText,
+  importChanges,
   importResultText,
-  planFeedImport,
+  planImport,
+  type ImportPlan,
 } from "../model/opmlImport";
 
 /** The line that says what the last import or export did; null before any. */
 export type OpmlOutcome = { text: string; failed: boolean } | null;
 
-async function importFeeds(
-  currentFeeds: () => Feed[],
-  onImportFeeds: (feeds: Feed[]) => void,
+/** The feeds and tiles an import or export works from. */
+export type Subscriptions = Pick<AppData, "feeds" | "tiles">;
+
+async function importList(
+  current: () => Subscriptions,
+  onImport: (plan: ImportPlan) => void,
 ): Promise<OpmlOutcome> {
   // The host titles the dialog and offers OPML and XML files itself.
   const base64 = await invoke<string | null>("import_file");
@@ -25,17 +31,18 @@ async function importFeeds(
   const entries = readOpml(decodeXmlBytes(bytesFromBase64(base64)));
   if (entries === null) return { text: NOT_OPML_TEXT, failed: true };
   if (entries.length === 0) return { text: NO_FEEDS_TEXT, failed: true };
-  const plan = planFeedImport(entries, currentFeeds(), Date.now());
-  onImportFeeds(plan.feeds);
+  const plan = planImport(entries, current(), Date.now());
+  if (importChanges(plan)) onImport(plan);
   return { text: importResultText(plan), failed: false };
 }
 
-async function exportFeeds(feeds: Feed[]): Promise<OpmlOutcome> {
+async function exportList(subscriptions: Subscriptions): Promise<OpmlOutcome> {
+  const list = subscriptionList(subscriptions);
   const path = await invoke<string | null>("export_file", {
     suggestedName: OPML_EXPORT_NAME,
-    text: writeOpml(feeds, new Date()),
+    text: writeOpml(list, new Date()),
   });
-  return path === null ? null : { text: exportResultText(feeds.length, path), failed: false };
+  return path === null ? null : { text: exportResultText(listedFeedCount(list), path), failed: false };
 }
 
 export interface OpmlTransfer {
@@ -51,17 +58,17 @@ export interface OpmlTransfer {
  * dialog changes nothing and clears nothing; a failure becomes the outcome.
  */
 export function useOpmlTransfer(
-  feeds: Feed[],
-  onImportFeeds: (feeds: Feed[]) => void,
+  subscriptions: Subscriptions,
+  onImport: (plan: ImportPlan) => void,
 ): OpmlTransfer {
   const [outcome, setOutcome] = useState<OpmlOutcome>(null);
   const [busy, setBusy] = useState(false);
   // The user may sit in the dialog for a while; duplicates are checked
-  // against the feeds as they are when the file arrives.
-  const latestFeeds = useRef(feeds);
+  // against the feeds and tiles as they are when the file arrives.
+  const latest = useRef(subscriptions);
   useEffect(() => {
-    latestFeeds.current = feeds;
-  }, [feeds]);
+    latest.current = subscriptions;
+  }, [subscriptions]);
 
   const run = useCallback(async (work: () => Promise<OpmlOutcome>) => {
     setBusy(true);
@@ -76,9 +83,9 @@ export function useOpmlTransfer(
   }, []);
 
   const importFile = useCallback(
-    () => void run(() => importFeeds(() => latestFeeds.current, onImportFeeds)),
-    [run, onImportFeeds],
+    () => void run(() => importList(() => latest.current, onImport)),
+    [run, onImport],
   );
-  const exportFile = useCallback(() => void run(() => exportFeeds(latestFeeds.current)), [run]);
+  const exportFile = useCallback(() => void run(() => exportList(latest.current)), [run]);
   return { outcome, busy, importFile, exportFile };
 }

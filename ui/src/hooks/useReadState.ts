@@ -105,3 +105,62 @@ export function useFeedReadState(feedId: string, listed: Entry[]): FeedReadState
     markAllRead: markAll,
   };
 }
+
+/** An entry listed by a tile that shows several feeds. */
+export interface FeedEntryRef {
+  feedId: string;
+  item: Entry;
+}
+
+function byFeed(entries: readonly FeedEntryRef[]): Map<string, Entry[]> {
+  const groups = new Map<string, Entry[]>();
+  for (const { feedId, item } of entries) {
+    const group = groups.get(feedId);
+    if (group) group.push(item);
+    else groups.set(feedId, [item]);
+  }
+  return groups;
+}
+
+export interface EntriesReadState {
+  isRead: (entry: FeedEntryRef) => boolean;
+  /** Unread entries among `listed`. */
+  unread: number;
+  markRead: (entry: FeedEntryRef) => void;
+  markAllRead: () => void;
+}
+
+/** Read marks of entries from several feeds, each kept with its own feed, so
+ *  a feed tile and a combined tile showing the same entry agree. */
+export function useEntriesReadState(listed: readonly FeedEntryRef[]): EntriesReadState {
+  const state = useSyncExternalStore(subscribe, snapshot);
+
+  useEffect(() => {
+    if (listed.length === 0) return;
+    update((s) => {
+      let next = s;
+      for (const [feedId, items] of byFeed(listed)) next = noteSeen(next, feedId, items, Date.now());
+      return pruneReadState(next, Date.now());
+    });
+  }, [listed]);
+
+  const markOne = useCallback(
+    ({ feedId, item }: FeedEntryRef) => update((s) => markRead(s, feedId, [item], Date.now())),
+    [],
+  );
+  const markAll = useCallback(
+    () =>
+      update((s) => {
+        let next = s;
+        for (const [feedId, items] of byFeed(listed)) next = markRead(next, feedId, items, Date.now());
+        return next;
+      }),
+    [listed],
+  );
+  return {
+    isRead: ({ feedId, item }) => isRead(state, feedId, item),
+    unread: listed.filter(({ feedId, item }) => !isRead(state, feedId, item)).length,
+    markRead: markOne,
+    markAllRead: markAll,
+  };
+}

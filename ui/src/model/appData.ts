@@ -39,15 +39,28 @@ export interface Watch {
   [key: string]: unknown;
 }
 
-/** "market" marks a market tile; any other `type` is a feed tile. */
+/**
+ * "market" marks a market tile and "folder" a combined tile, which shows the
+ * feeds of `feedIds` as one list; any other `type` is a feed tile. Pages that
+ * know no combined tiles take one for a feed tile without `feedId`, which
+ * they leave out and keep.
+ */
 export interface Tile {
   id: string;
   type: string;
   feedId?: string;
   watchId?: string;
+  /** Combined tiles: the header's name. */
+  name?: string;
+  /** Combined tiles: the member feeds, in order. */
+  feedIds?: string[];
+  /** Combined tiles: minutes between refreshes of all members. */
+  refreshInterval?: number;
   layout: TileLayout;
   style?: TileStyle;
   displayMode?: string;
+  /** Feed and combined tiles: keyword filters (model/entryFilters). */
+  filters?: { exclude?: string[]; include?: string[] };
   [key: string]: unknown;
 }
 

@@ -101,7 +101,35 @@ describe("readOpml", () => {
       xmlUrl: "http://example.com/top.rss",
       title: "Top Level Title",
       text: "Top level",
+      folder: null,
     });
+  });
+
+  it("gives each feed its top-level folder, deeper folders flattened into it", () => {
+    const entries = readOpml(fixture("nested-folders.opml")) ?? [];
+    expect(entries.map((e) => e.folder)).toEqual([
+      { title: "Tech", text: "Tech" },
+      { title: "Tech", text: "Tech" },
+      { title: "Tech", text: "Tech" },
+      { title: "", text: "News" },
+      { title: "", text: "News" },
+      { title: "", text: "News" },
+      null,
+    ]);
+    // One object per folder, so two folders of the same name stay apart.
+    expect(entries[0].folder).toBe(entries[2].folder);
+    expect(entries[2].folder).not.toBe(entries[3].folder);
+  });
+
+  it("takes outlines inside a feed's own outline as standing alone", () => {
+    const text = `<opml version="2.0"><body>
+      <outline text="Parent feed" xmlUrl="https://p.test/rss">
+        <outline text="Inner folder"><outline text="Child" xmlUrl="https://c.test/rss"/></outline>
+      </outline></body></opml>`;
+    expect(readOpml(text)?.map((e) => [e.text, e.folder])).toEqual([
+      ["Parent feed", null],
+      ["Child", null],
+    ]);
   });
 
   it.each(["not-xml.opml", "broken.opml", "rss-feed.xml"])("refuses %s", (name) => {
@@ -117,7 +145,7 @@ describe("writeOpml", () => {
   const created = new Date(Date.UTC(2026, 11, 15, 8, 30, 0));
 
   it("writes an OPML 2.0 document with a head and one rss outline per feed", () => {
-    const text = writeOpml(feeds, created);
+    const text = writeOpml({ folders: [], feeds }, created);
     expect(text.startsWith(`<?xml version="1.0" encoding="UTF-8"?>\n<opml version="2.0">`)).toBe(true);
     const doc = new DOMParser().parseFromString(text, "application/xml");
     expect(doc.getElementsByTagName("parsererror")).toHaveLength(0);
@@ -142,11 +170,33 @@ describe("writeOpml", () => {
     ]);
   });
 
-  it("reads back as the same feeds in the same order", () => {
-    expect(summary(readOpml(writeOpml(feeds.slice(0, 1), created)))).toEqual([
-      ["https://example.com/a?x=1&y=2", "Tom & Jerry <\"Ö\">"],
+  it("writes each folder as an outline holding its feeds, before the feeds outside folders", () => {
+    const text = writeOpml(
+      { folders: [{ name: "Morning & <news>", feeds: [feeds[1], feeds[0]] }, { name: "Empty", feeds: [] }], feeds: [feeds[0]] },
+      created,
+    );
+    const doc = new DOMParser().parseFromString(text, "application/xml");
+    const folder = doc.querySelector("body > outline") as Element;
+    expect([folder.getAttribute("text"), folder.getAttribute("title"), folder.hasAttribute("xmlUrl")]).toEqual([
+      "Morning & <news>",
+      "Morning & <news>",
+      false,
     ]);
-    expect(readOpml(writeOpml([], created))).toEqual([]);
+    expect(Array.from(folder.children, (o) => o.getAttribute("xmlUrl"))).toEqual([
+      "http://example.org/b",
+      "https://example.com/a?x=1&y=2",
+    ]);
+    expect(text).toContain(`\n    <outline text="Morning &amp; &lt;news&gt;"`);
+    expect(text).toContain(`\n      <outline type="rss"`);
+  });
+
+  it("reads back as the same feeds and folders in the same order", () => {
+    const list = { folders: [{ name: "Tech", feeds: [feeds[1]] }], feeds: feeds.slice(0, 1) };
+    expect(readOpml(writeOpml(list, created))?.map((e) => [e.xmlUrl, e.title, e.folder?.title ?? null])).toEqual([
+      ["http://example.org/b", "bell and lone  surrogate", "Tech"],
+      ["https://example.com/a?x=1&y=2", "Tom & Jerry <\"Ö\">", null],
+    ]);
+    expect(readOpml(writeOpml({ folders: [], feeds: [] }, created))).toEqual([]);
   });
 });
 
@@ -168,8 +218,8 @@ describe("properties", () => {
   it("reads back what it writes, for any titles and addresses XML can hold", () => {
     fc.assert(
       fc.property(feedsOf(xmlText), (feeds) => {
-        expect(readOpml(writeOpml(feeds, created))).toEqual(
-          feeds.map((f) => ({ xmlUrl: f.url, title: f.title, text: f.title })),
+        expect(readOpml(writeOpml({ folders: [], feeds }, created))).toEqual(
+          feeds.map((f) => ({ xmlUrl: f.url, title: f.title, text: f.title, folder: null })),
         );
       }),
     );
@@ -178,7 +228,7 @@ describe("properties", () => {
   it("always writes a list that reads back whole, whatever the text holds", () => {
     fc.assert(
       fc.property(feedsOf(anyText), (feeds) => {
-        expect(readOpml(writeOpml(feeds, created))).toHaveLength(feeds.length);
+        expect(readOpml(writeOpml({ folders: [], feeds }, created))).toHaveLength(feeds.length);
       }),
     );
   });

@@ -4,11 +4,20 @@
 
 import type { Feed } from "./appData";
 
+/** A top-level outline that holds feeds rather than naming one. */
+export interface OpmlFolder {
+  title: string;
+  text: string;
+}
+
 /** One outline that names a feed, with its attributes as the file gives them. */
 export interface OpmlEntry {
   xmlUrl: string;
   title: string;
   text: string;
+  /** The top-level folder it sits in at any depth (one object per folder);
+   *  null outside any folder. */
+  folder: OpmlFolder | null;
 }
 
 /** The encoding a file's bytes are in, the way a browser reads an XML file. */
@@ -59,11 +68,23 @@ function attribute(element: Element, name: string): string | null {
   return null;
 }
 
+// The outermost outline around `outline` that names no feed itself: the
+// folder it belongs to, however deep it sits. Folders inside a feed's outline
+// do not count.
+function topFolder(outline: Element): Element | null {
+  let folder: Element | null = null;
+  for (let up = outline.parentElement; up?.localName === "outline"; up = up.parentElement) {
+    folder = attribute(up, "xmlUrl") === null ? up : null;
+  }
+  return folder;
+}
+
 /**
- * Every outline that carries an `xmlUrl`, at any depth (folders flattened),
- * in document order. Null when the text is not XML or its root element is
- * not `opml`. Attribute values come as the XML parser gives them: entities
- * resolved, not trimmed.
+ * Every outline that carries an `xmlUrl`, at any depth, in document order,
+ * each with its top-level folder (deeper folders are flattened into it).
+ * Null when the text is not XML or its root element is not `opml`.
+ * Attribute values come as the XML parser gives them: entities resolved, not
+ * trimmed.
  */
 export function readOpml(text: string): OpmlEntry[] | null {
   const doc = new DOMParser().parseFromString(text, "application/xml");
@@ -71,6 +92,16 @@ export function readOpml(text: string): OpmlEntry[] | null {
   const root = doc.documentElement;
   if (!root || root.localName !== "opml") return null;
   const entries: OpmlEntry[] = [];
+  const folders = new Map<Element, OpmlFolder>();
+  const folderOf = (element: Element | null): OpmlFolder | null => {
+    if (!element) return null;
+    let folder = folders.get(element);
+    if (!folder) {
+      folder = { title: attribute(element, "title") ?? "", text: attribute(element, "text") ?? "" };
+      folders.set(element, folder);
+    }
+    return folder;
+  };
   // A type selector without a namespace prefix matches in any namespace.
   for (const outline of Array.from(root.querySelectorAll("outline"))) {
     const xmlUrl = attribute(outline, "xmlUrl");
@@ -79,6 +110,7 @@ export function readOpml(text: string): OpmlEntry[] | null {
       xmlUrl,
       title: attribute(outline, "title") ?? "",
       text: attribute(outline, "text") ?? "",
+      folder: folderOf(topFolder(outline)),
     });
   }
   return entries;
@@ -92,11 +124,18 @@ function xmlSafe(value: unknown): string {
   return (typeof value === "string" ? value : String(value ?? "")).replace(NOT_XML, "");
 }
 
+/** What an export lists: folders of feeds first, then feeds on their own. */
+export interface SubscriptionList {
+  folders: readonly { name: string; feeds: readonly Feed[] }[];
+  feeds: readonly Feed[];
+}
+
 /**
- * An OPML 2.0 document (UTF-8, with its declaration) listing `feeds` in
- * order, one `rss` outline each, dated `created`.
+ * An OPML 2.0 document (UTF-8, with its declaration) dated `created`: one
+ * folder outline per folder holding an `rss` outline per feed, then an `rss`
+ * outline per feed outside any folder, each in the list's order.
  */
-export function writeOpml(feeds: readonly Feed[], created: Date): string {
+export function writeOpml(list: SubscriptionList, created: Date): string {
   const doc = document.implementation.createDocument(null, "opml", null);
   const opml = doc.documentElement;
   opml.setAttribute("version", "2.0");
@@ -104,20 +143,31 @@ export function writeOpml(feeds: readonly Feed[], created: Date): string {
     parent.appendChild(doc.createTextNode(`\n${"  ".repeat(depth)}`));
     return parent.appendChild(doc.createElement(name));
   };
-  const head = add(opml, "head", 1);
-  add(head, "title", 2).textContent = "Tavrin RSS feeds";
-  add(head, "dateCreated", 2).textContent = created.toUTCString();
-  head.appendChild(doc.createTextNode("\n  "));
-  const body = add(opml, "body", 1);
-  for (const feed of feeds) {
-    const outline = add(body, "outline", 2);
+  const close = (parent: Element, depth: number) =>
+    parent.appendChild(doc.createTextNode(`\n${"  ".repeat(depth)}`));
+  const addFeed = (parent: Element, feed: Feed, depth: number) => {
+    const outline = add(parent, "outline", depth);
     const title = xmlSafe(feed.title);
     outline.setAttribute("type", "rss");
     outline.setAttribute("text", title);
     outline.setAttribute("title", title);
     outline.setAttribute("xmlUrl", xmlSafe(feed.url));
+  };
+  const head = add(opml, "head", 1);
+  add(head, "title", 2).textContent = "Tavrin RSS feeds";
+  add(head, "dateCreated", 2).textContent = created.toUTCString();
+  close(head, 1);
+  const body = add(opml, "body", 1);
+  for (const folder of list.folders) {
+    const outline = add(body, "outline", 2);
+    const name = xmlSafe(folder.name);
+    outline.setAttribute("text", name);
+    outline.setAttribute("title", name);
+    for (const feed of folder.feeds) addFeed(outline, feed, 3);
+    close(outline, 2);
   }
-  body.appendChild(doc.createTextNode("\n  "));
+  for (const feed of list.feeds) addFeed(body, feed, 2);
+  close(body, 1);
   opml.appendChild(doc.createTextNode("\n"));
   return `<?xml version="1.0" encoding="UTF-8"?>\n${new XMLSerializer().serializeToString(doc)}\n`;
 }

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AppData, Tile } from "./appData";
+import { newCombinedTile } from "./combinedTiles";
 import { BREAKPOINT_NAMES, COLUMNS, type BreakpointName, type GridBox } from "./layouts";
 import { arrangeTiles, firstFreePlace, layoutOnScreen, placeNewTiles, restoreLayouts } from "./placement";
 
@@ -56,6 +57,19 @@ describe("firstFreePlace", () => {
 });
 
 describe("placeNewTiles", () => {
+  it.each([
+    ["takes room while one of its feeds exists", ["feed-1", "gone"], { x: 0, y: 3 }],
+    ["takes none once all its feeds are gone", ["gone"], { x: 0, y: 0 }],
+  ])("a combined tile %s", (_, feedIds, place) => {
+    const data: AppData = {
+      feeds: [{ id: "feed-1", title: "One", url: "https://one.test/" }],
+      watches: [],
+      tiles: [newCombinedTile("tile-c", "Mixed", feedIds)],
+    };
+    const [placed] = placeNewTiles(data, [feedTile("n", box(0, 0, 2, 2))], "md");
+    expect(placed.layout).toMatchObject(place);
+  });
+
   // Three tiles never dragged: stored at row 0, shown as a column at the left.
   const stacked = ["a", "b", "c"].map((id) => feedTile(id, box(0, 0, 2, 2)));
   const fresh = ["n1", "n2", "n3"].map((id) => feedTile(id, box(0, 0, 2, 2)));

@@ -6,6 +6,7 @@
 
 import type { Layout } from "react-grid-layout";
 import type { AppData, Tile } from "./appData";
+import { isCombinedTile, memberIds } from "./combinedTiles";
 import { COLUMNS, deriveLayout, readTileLayout, writeBackLayout, type BreakpointName, type GridBox } from "./layouts";
 import { shownLayout } from "./tileKeys";
 
@@ -91,13 +92,16 @@ export function firstFreePlace(layout: readonly GridBox[], columns: number, size
 }
 
 /** The ids of the tiles that have something to show: their feed or watch
- *  exists. The others take no room on screen. */
+ *  exists (for a combined tile, one of its feeds). The others take no room
+ *  on screen. */
 function shownTileIds(data: AppData): Set<string> {
   const feedIds = new Set(data.feeds.map((feed) => feed.id));
   const watchIds = new Set(data.watches.map((watch) => watch.id));
-  const shown = data.tiles.filter((tile) =>
-    tile.type === "market" ? watchIds.has(tile.watchId ?? "") : feedIds.has(tile.feedId ?? ""),
-  );
+  const shown = data.tiles.filter((tile) => {
+    if (tile.type === "market") return watchIds.has(tile.watchId ?? "");
+    if (isCombinedTile(tile)) return memberIds(tile).some((id) => feedIds.has(id));
+    return feedIds.has(tile.feedId ?? "");
+  });
   return new Set(shown.map((tile) => tile.id));
 }
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AppData, Feed, Tile, Watch } from "./appData";
+import { newCombinedTile } from "./combinedTiles";
 import {
   applyFeedSettings,
   applyWatchSettings,
@@ -41,6 +42,12 @@ describe("settingsTarget", () => {
     ["a tile that is gone", data, { tileId: "tile-9" }, null],
     ["a tile whose feed is gone", { ...data, feeds: [] }, { tileId: "tile-1" }, null],
     ["a watch that is gone", { ...data, watches: [] }, { watchId: "watch-1" }, null],
+    [
+      "a combined tile's header: the tile, with every feed to choose from",
+      { ...data, tiles: [newCombinedTile("tile-5", "Both", ["feed-1", "feed-2"])] },
+      { tileId: "tile-5" },
+      { kind: "combined", tile: newCombinedTile("tile-5", "Both", ["feed-1", "feed-2"]), feeds: data.feeds },
+    ],
   ])("%s", (_, documentNow, request, expected) => {
     expect(settingsTarget(documentNow, request)).toEqual(expected);
   });
@@ -76,6 +83,12 @@ describe("applyFeedSettings", () => {
       { colours: { reset: false, changed: { borderColor: "#112233" } } },
       {},
     ],
+    [
+      "filters, tidied",
+      { filters: { exclude: " Sponsored,, giveaway ", include: "" } },
+      { tile: { ...tile, filters: { exclude: ["Sponsored", "giveaway"], include: [] } } },
+    ],
+    ["blank filter fields on a tile without filters: nothing written", { filters: { exclude: " , ", include: "" } }, {}],
   ])("%s", (_, change, expected) => {
     expect(applyFeedSettings(feed, tile, form(change))).toEqual({ changes: expected });
   });
@@ -105,6 +118,13 @@ describe("applyFeedSettings", () => {
     expect(feedSettingsForm(bare, null).interval).toBe(30);
     expect(applyFeedSettings(bare, null, feedSettingsForm(bare, null))).toEqual({ changes: {} });
   });
+});
+
+it("clears a feed tile's filters by leaving out the key", () => {
+  const filtered = { ...tile, filters: { exclude: ["ads"], include: ["rust"] } };
+  const form = { ...feedSettingsForm(feed, filtered), filters: { exclude: "", include: " " } };
+  expect(feedSettingsForm(feed, filtered).filters).toEqual({ exclude: "ads", include: "rust" });
+  expect(applyFeedSettings(feed, filtered, form)).toEqual({ changes: { tile } });
 });
 
 describe("applyWatchSettings", () => {

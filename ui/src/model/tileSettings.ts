@@ -4,6 +4,8 @@
 // this page or not, passes through as it was. No React.
 
 import type { AppData, Feed, Tile, TileStyle, Watch } from "./appData";
+import { isCombinedTile } from "./combinedTiles";
+import { filterFields, withFilterFields, type FilterFields } from "./entryFilters";
 import { FEED_REFRESH_MINUTES, feedAddressError } from "./feedForm";
 import { parseSymbols } from "./symbols";
 import { MISSING_SYMBOLS_TEXT, MISSING_WATCH_NAME_TEXT, WATCH_REFRESH_MINUTES, symbolListText } from "./watchForm";
@@ -13,8 +15,12 @@ import { MISSING_SYMBOLS_TEXT, MISSING_WATCH_NAME_TEXT, WATCH_REFRESH_MINUTES, s
 export type SettingsRequest = { tileId: string } | { feedId: string } | { watchId: string };
 
 /** The records a settings dialog edits. `tile` is the feed tile whose own
- *  fields (display mode, colours) are offered; null when there is none. */
-export type SettingsTarget = { kind: "feed"; feed: Feed; tile: Tile | null } | { kind: "watch"; watch: Watch };
+ *  fields (display mode, colours, filters) are offered; null when there is
+ *  none. A combined tile comes with every feed, to choose its members from. */
+export type SettingsTarget =
+  | { kind: "feed"; feed: Feed; tile: Tile | null }
+  | { kind: "watch"; watch: Watch }
+  | { kind: "combined"; tile: Tile; feeds: Feed[] };
 
 function isPlainTileOf(tile: Tile, feedId: string): boolean {
   return tile.type !== "market" && tile.feedId === feedId;
@@ -39,6 +45,7 @@ export function settingsTarget(data: AppData, request: SettingsRequest): Setting
   }
   const tile = data.tiles.find((t) => t.id === request.tileId);
   if (!tile) return null;
+  if (isCombinedTile(tile)) return { kind: "combined", tile, feeds: data.feeds };
   if (tile.type === "market") {
     const watch = data.watches.find((w) => w.id === tile.watchId);
     return watch ? { kind: "watch", watch } : null;
@@ -152,9 +159,10 @@ export interface FeedSettingsForm {
   /** "" while no mode is chosen (a stored value the page does not know). */
   mode: string;
   colours: ColourEdits;
+  filters: FilterFields;
 }
 
-export type FieldErrors = Partial<Record<"url" | "name" | "symbols", string>>;
+export type FieldErrors = Partial<Record<"url" | "name" | "symbols" | "feeds", string>>;
 
 /** The records a save writes, each only when something in it changed. */
 export interface SettingsChanges {
@@ -172,6 +180,7 @@ export function feedSettingsForm(feed: Feed, tile: Tile | null): FeedSettingsFor
     interval: effectiveInterval(feed.refreshInterval, FEED_REFRESH_MINUTES),
     mode: typeof tile?.displayMode === "string" ? tile.displayMode : "",
     colours: NO_COLOUR_EDITS,
+    filters: tile ? filterFields(tile) : { exclude: "", include: "" },
   };
 }
 
@@ -206,7 +215,9 @@ export function applyFeedSettings(feed: Feed, tile: Tile | null, form: FeedSetti
     if (form.mode !== initial.mode) tileChanges.displayMode = form.mode;
     const style = editedStyle(tile.style, form.colours);
     if (style) tileChanges.style = style;
-    if (Object.keys(tileChanges).length > 0) changes.tile = { ...tile, ...tileChanges };
+    const edited = Object.keys(tileChanges).length > 0 ? { ...tile, ...tileChanges } : tile;
+    const filtered = withFilterFields(edited, form.filters) ?? edited;
+    if (filtered !== tile) changes.tile = filtered;
   }
   return { changes };
 }

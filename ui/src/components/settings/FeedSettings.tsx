@@ -9,6 +9,7 @@ import {
 } from "../../model/tileSettings";
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
+import FilterFields from "./FilterFields";
 import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
@@ -67,6 +68,7 @@ export default function FeedSettings({ feed, tile, onSave, onCancel }: FeedSetti
           onChange={(colours) => update({ colours })}
         />
       ) : null}
+      {tile ? <FilterFields value={form.filters} onChange={(filters) => update({ filters })} /> : null}
       <SettingsButtons onCancel={onCancel} />
     </form>
   );

@@ -1,0 +1,80 @@
+import { useState, type FormEvent } from "react";
+import type { Feed, Tile } from "../../model/appData";
+import {
+  applyCombinedSettings,
+  combinedSettingsForm,
+  type CombinedSettingsForm,
+} from "../../model/combinedSettings";
+import type { FieldErrors, SettingsChanges } from "../../model/tileSettings";
+import { useThemeTileColours } from "../../hooks/useThemeTileColours";
+import DisplayModeField from "./DisplayModeField";
+import FilterFields from "./FilterFields";
+import MemberFeedsField from "./MemberFeedsField";
+import RefreshIntervalField from "./RefreshIntervalField";
+import SettingsButtons from "./SettingsButtons";
+import SettingsTextField from "./SettingsTextField";
+import TileColourFields from "./TileColourFields";
+import { useFocusFirstError } from "./useFocusFirstError";
+
+export interface CombinedSettingsProps {
+  tile: Tile;
+  feeds: Feed[];
+  onSave: (changes: SettingsChanges) => void;
+  /** Puts one plain tile per member in place of this one. */
+  onSplit: () => void;
+  onCancel: () => void;
+}
+
+/** The settings of a combined tile: its name, feeds, interval, look and
+ *  filters, and splitting it into a tile per feed. */
+export default function CombinedSettings({ tile, feeds, onSave, onSplit, onCancel }: CombinedSettingsProps) {
+  const [form, setForm] = useState(() => combinedSettingsForm(tile, feeds));
+  const [errors, setErrors] = useState<FieldErrors>({});
+  const formRef = useFocusFirstError(errors);
+  const themeColours = useThemeTileColours();
+  const update = (change: Partial<CombinedSettingsForm>) => setForm((current) => ({ ...current, ...change }));
+
+  function submit(event: FormEvent<HTMLFormElement>) {
+    event.preventDefault();
+    const result = applyCombinedSettings(tile, feeds, form);
+    if ("errors" in result) setErrors(result.errors);
+    else onSave(result.changes);
+  }
+
+  return (
+    <form ref={formRef} className="settings-form" noValidate onSubmit={submit}>
+      <SettingsTextField
+        id="settings-name"
+        label="Name"
+        required
+        value={form.name}
+        error={errors.name}
+        onChange={(name) => update({ name })}
+      />
+      <MemberFeedsField
+        feeds={feeds}
+        value={form.feedIds}
+        error={errors.feeds}
+        onChange={(feedIds) => update({ feedIds })}
+      />
+      <DisplayModeField value={form.mode} onChange={(mode) => update({ mode })} />
+      <RefreshIntervalField value={form.interval} onChange={(interval) => update({ interval })} />
+      <TileColourFields
+        style={tile.style}
+        edits={form.colours}
+        theme={themeColours}
+        onChange={(colours) => update({ colours })}
+      />
+      <FilterFields value={form.filters} onChange={(filters) => update({ filters })} />
+      <div className="settings-split">
+        <button type="button" className="btn-secondary" aria-describedby="settings-split-help" onClick={onSplit}>
+          Split into separate tiles
+        </button>
+        <span id="settings-split-help" className="form-help">
+          Each feed gets a tile of its own in place of this one.
+        </span>
+      </div>
+      <SettingsButtons onCancel={onCancel} />
+    </form>
+  );
+}
