@@ -133,6 +133,19 @@ describe("the list", () => {
   });
 });
 
+  it("previews an entry with its own feed's name and address", async () => {
+    answers({
+      [news.url]: [entry(news, 1, "2024-03-05T09:00:00Z")],
+      [blog.url]: [entry(blog, 1, "2024-03-04T00:00:00Z", { content: '<p>Hi <img src="pic.png" alt="pic"></p>' })],
+    });
+    await show();
+    fireEvent.keyDown(screen.getByRole("link", { name: /Blog 1/ }), { key: "p" });
+    const dialog = screen.getByRole("dialog");
+    expect(within(dialog).getByText("Blog")).toBeTruthy();
+    expect(within(dialog).getByRole("img", { name: "pic" }).getAttribute("src")).toBe("https://blog.test/pic.png");
+    expect(badge()).toBe("1");
+  });
+
 describe("failing feeds", () => {
   it("keeps the other feeds' entries and names the failure behind Details", async () => {
     answers({
