@@ -1,6 +1,7 @@
 import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { forgetFeedReadState } from "../hooks/useReadState";
+import { useRefreshAll, useRefreshFailedOnReconnect } from "../hooks/useRefreshAll";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
 import Notice from "./Notice";
@@ -28,6 +29,8 @@ export default function App() {
   // While a dialog is open everything behind it is out of reach, for the
   // keyboard and for screen readers too.
   const behindDialog = open.theme || open.feeds || open.watches;
+  const refreshAll = useRefreshAll(!behindDialog);
+  useRefreshFailedOnReconnect();
 
   return (
     <div className="app">
@@ -42,6 +45,15 @@ export default function App() {
           </button>
           <button type="button" className="btn-primary" onClick={toggle("watches")}>
             📈 Market Watch
+          </button>
+          <button
+            type="button"
+            className="btn-primary"
+            title="Refresh every tile now (F5)"
+            aria-keyshortcuts="F5 Control+R"
+            onClick={refreshAll}
+          >
+            Refresh all
           </button>
         </div>
       </header>

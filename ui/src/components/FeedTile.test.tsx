@@ -4,7 +4,7 @@ import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { resetReadStateStore } from "../hooks/useReadState";
 import FeedTile from "./FeedTile";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { pending } from "../testing/pending";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -196,7 +196,9 @@ describe("fetching", () => {
   ])("a stored interval of %s minutes refreshes every %i ms", async (minutes, period) => {
     vi.useFakeTimers();
     invoke.mockResolvedValue([]);
-    render(<FeedTile tile={tileWith()} feed={{ ...feed, refreshInterval: minutes }} />);
+    render(<FeedTile tile={tileWith()} feed={{ ...feed, refreshInterval: minutes }} />, {
+      store: storeWithoutOffsets(),
+    });
     await act(async () => vi.advanceTimersByTime(period - 1));
     expect(invoke).toHaveBeenCalledTimes(1);
     await act(async () => vi.advanceTimersByTime(1));

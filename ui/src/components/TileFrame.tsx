@@ -1,4 +1,5 @@
 import type { CSSProperties, ReactNode } from "react";
+import { useNearViewport } from "../hooks/nearViewport";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -26,7 +27,9 @@ const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 
 /** The chrome every tile shares: a header bar (the drag handle, which also
  *  takes keyboard focus) with the title and the refresh button, and the
- *  content area below it. */
+ *  content area below it. A tile far outside the visible part of the grid
+ *  keeps its header and leaves its content area empty until it comes near,
+ *  so hundreds of tiles do not hold hundreds of lists. */
 export default function TileFrame({
   className,
   style,
@@ -36,6 +39,7 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
+  const near = useNearViewport();
   return (
     <div className={className} style={style}>
       <div
@@ -60,8 +64,8 @@ export default function TileFrame({
           </button>
         ) : null}
       </div>
-      <div className="tile-content">{children}</div>
-      {footer}
+      <div className="tile-content">{near ? children : null}</div>
+      {near ? footer : null}
     </div>
   );
 }

@@ -1,9 +1,9 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import TileGrid from "./TileGrid";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { settle } from "../testing/settle";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -14,7 +14,7 @@ vi.mock("../host", () => ({ invoke }));
 const GRID_WIDTH = 1300;
 const COLUMN_STEP = 215;
 
-const feeds: Feed[] = ["a", "b"].map((id) => ({ id, title: `Feed ${id}`, url: `https://${id}.test/rss` }));
+const feeds: Feed[] = ["a", "b", "c"].map((id) => ({ id, title: `Feed ${id}`, url: `https://${id}.test/rss` }));
 
 function tile(id: string, feedId: string, x: number, y: number): Tile {
   return { id, type: "rss", feedId, layout: { x, y, w: 2, h: 2 }, style: {}, displayMode: "compact" };
@@ -64,6 +64,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  vi.useRealTimers();
   window.innerWidth = 1024;
 });
 
@@ -184,35 +185,46 @@ describe("keyboard", () => {
 describe("re-creation", () => {
   const renderWith = (rerender: (ui: ReactElement) => void, list: Tile[]) =>
     rerender(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />);
-
-  it("rebuilds every tile when the tile count changes, not when positions do", async () => {
-    invoke.mockResolvedValue([]);
-    const { rerender } = showGrid();
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(1);
-
-    renderWith(rerender, [tile("tile-a", "a", 4, 0), tiles[1], tiles[2]]);
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(1);
-
-    renderWith(rerender, [...tiles, tile("tile-new", "b", 0, 0)]);
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(2);
-  });
-
-  it("shows a rebuilt tile's stored entries at once, and joins a fetch still awaited", async () => {
+  const answerWithTitles = () =>
     invoke.mockImplementation((_, { feedId }) =>
       Promise.resolve([{ id: "1", feedId, title: `Kept ${feedId}`, link: "", pubDate: "", pubDateRaw: null }]),
     );
+  const elapse = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+  it("keeps every tile's entries and timer when the tile count changes; only a new tile fetches", async () => {
+    vi.useFakeTimers();
+    answerWithTitles();
+    const { rerender } = render(
+      <TileGrid tiles={tiles} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />,
+      { store: storeWithoutOffsets() },
+    );
+    await elapse(0);
+    expect([fetchesOf("a"), fetchesOf("b")].map((calls) => calls.length)).toEqual([1, 1]);
+
+    await elapse(20 * 60_000);
+    renderWith(rerender, [...tiles, tile("tile-c", "c", 0, 4)]);
+    expect(screen.getByText("Kept a")).toBeTruthy();
+    await elapse(0);
+    expect([fetchesOf("a"), fetchesOf("b"), fetchesOf("c")].map((calls) => calls.length)).toEqual([1, 1, 1]);
+
+    // The rebuilt tiles' timers still run from their creation (30 min), the
+    // new tile's from its own.
+    await elapse(10 * 60_000);
+    expect([fetchesOf("a"), fetchesOf("b"), fetchesOf("c")].map((calls) => calls.length)).toEqual([2, 2, 1]);
+    await elapse(20 * 60_000);
+    expect(fetchesOf("c")).toHaveLength(2);
+  });
+
+  it("shows a second tile of a feed with the stored entries and shares the feed's fetches", async () => {
+    answerWithTitles();
     const { rerender } = showGrid();
     await screen.findByText("Kept a");
 
-    invoke.mockReturnValue(new Promise(() => {}));
     renderWith(rerender, [...tiles, tile("tile-new", "a", 0, 4)]);
     expect(screen.getAllByText("Kept a")).toHaveLength(2);
-    expect(fetchesOf("a")).toHaveLength(2);
-
     renderWith(rerender, tiles);
-    expect(fetchesOf("a")).toHaveLength(2);
+    await settle();
+    expect(screen.getByText("Kept a")).toBeTruthy();
+    expect(fetchesOf("a")).toHaveLength(1);
   });
 });

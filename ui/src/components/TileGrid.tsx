@@ -21,8 +21,10 @@ import {
 import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
 import { feedItemsKey } from "../hooks/useFeedItems";
 import { marketQuotesKey } from "../hooks/useMarketQuotes";
+import { GridCellContext, useNearCells } from "../hooks/nearViewport";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
 import { useForgetTileData } from "../hooks/useTileData";
+import { useTileStartOrder } from "../hooks/useTileStartOrder";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
 import MarketTile from "./MarketTile";
@@ -42,7 +44,7 @@ const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 interface ShownTile {
   tile: Tile;
   content: ReactElement;
-  dataKey: QueryKey;
+  dataKeys: QueryKey[];
 }
 
 /** The tiles whose feed or watch still exists, in tile list order. */
@@ -53,10 +55,10 @@ function shownTiles(tiles: Tile[], feeds: Feed[], watches: Watch[]): ShownTile[]
   for (const tile of tiles) {
     if (tile.type === "market") {
       const watch = watchById.get(tile.watchId ?? "");
-      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKey: marketQuotesKey(watch) });
+      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKeys: [marketQuotesKey(watch)] });
     } else {
       const feed = feedById.get(tile.feedId ?? "");
-      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKey: feedItemsKey(feed) });
+      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKeys: [feedItemsKey(feed)] });
     }
   }
   return shown;
@@ -98,6 +100,14 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   );
 
   const shown = useMemo(() => shownTiles(tiles, feeds, watches), [tiles, feeds, watches]);
+  const keysByTile = useMemo(() => new Map(shown.map(({ tile, dataKeys }) => [tile.id, dataKeys])), [shown]);
+  useTileStartOrder(containerRef, keysByTile);
+
+  // A new breakpoint or tile count builds the grid afresh from the derived
+  // layouts instead of letting it carry old positions over (the tiles keep
+  // their data and timers in the store).
+  const gridKey = `${breakpoint}-${tiles.length}`;
+  const nearCells = useNearCells(containerRef, `${mounted}-${gridKey}-${shown.map(({ tile }) => tile.id).join()}`);
 
   // Arrow keys on a focused header move the tile, Shift+arrows resize it, by
   // one cell, starting from the layout the grid shows; where a drag is
@@ -127,21 +137,26 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   const forgetTileData = useForgetTileData();
   const cells = useMemo(
     () =>
-      shown.map(({ tile, content, dataKey }) => (
-        <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
-          <ErrorBoundary onReset={() => forgetTileData(dataKey)}>{content}</ErrorBoundary>
+      shown.map(({ tile, content, dataKeys }) => (
+        <div
+          key={tile.id}
+          className="grid-item"
+          data-tile-id={tile.id}
+          onKeyDown={(event) => onCellKey(tile.id, event)}
+        >
+          <GridCellContext value={{ cells: nearCells, id: tile.id }}>
+            <ErrorBoundary onReset={() => dataKeys.forEach((key) => forgetTileData(key))}>{content}</ErrorBoundary>
+          </GridCellContext>
         </div>
       )),
-    [shown, onCellKey, forgetTileData],
+    [shown, onCellKey, forgetTileData, nearCells],
   );
 
   return (
     <div className="tile-grid" ref={containerRef}>
       {mounted && (
-        // A new breakpoint or tile count builds the grid afresh from the
-        // derived layouts instead of letting it carry old positions over.
         <Responsive
-          key={`${breakpoint}-${tiles.length}`}
+          key={gridKey}
           className="layout"
           width={width}
           layouts={layouts}

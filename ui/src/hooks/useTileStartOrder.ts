@@ -1,0 +1,38 @@
+import type { QueryKey } from "@tanstack/react-query";
+import { useEffect, useLayoutEffect, type RefObject } from "react";
+import { screenOrder, type VisibleBand } from "../model/screenOrder";
+import { scrollingBox } from "./nearViewport";
+import { useTileScheduler } from "./tileDataStore";
+
+/** The part of the window the grid's scrolling box shows. */
+function visibleBand(grid: HTMLElement): VisibleBand {
+  const box = scrollingBox(grid)?.getBoundingClientRect();
+  return { top: Math.max(box?.top ?? 0, 0), bottom: Math.min(box?.bottom ?? Infinity, window.innerHeight) };
+}
+
+/** The store entries of the cells (elements with `data-tile-id`) in
+ *  `grid`, visible cells first, each part in reading order. */
+function entriesOnScreen(grid: HTMLElement, keysByTile: ReadonlyMap<string, QueryKey[]>): QueryKey[] {
+  const boxes = Array.from(grid.querySelectorAll<HTMLElement>("[data-tile-id]"), (cell) => {
+    const { top, left, bottom } = cell.getBoundingClientRect();
+    return { id: cell.dataset.tileId ?? "", top, left, bottom };
+  });
+  return screenOrder(boxes, visibleBand(grid)).flatMap((id) => keysByTile.get(id) ?? []);
+}
+
+/**
+ * Tells the store's scheduler where the grid's tiles are, so tiles built in
+ * one go (start-up, an import) make their first fetches visible tiles first,
+ * in reading order, and "Refresh all" goes the same way.
+ */
+export function useTileStartOrder(grid: RefObject<HTMLElement | null>, keysByTile: ReadonlyMap<string, QueryKey[]>) {
+  const scheduler = useTileScheduler();
+  // Layout effects run before the tiles' own effects, where they ask for
+  // their first fetches; this grid's effect below runs after them.
+  useLayoutEffect(() => scheduler.holdStarts());
+  useEffect(() => {
+    scheduler.setScreenOrder(() => (grid.current ? entriesOnScreen(grid.current, keysByTile) : []));
+    scheduler.releaseStarts();
+    return () => scheduler.setScreenOrder(null);
+  });
+}
