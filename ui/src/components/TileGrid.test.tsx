@@ -228,3 +228,68 @@ describe("re-creation", () => {
     expect(fetchesOf("a")).toHaveLength(1);
   });
 });
+
+describe("on screen", () => {
+  // jsdom lays nothing out: a cell's box is read from the translation the
+  // grid gives it.
+  function placeCellsByTransform() {
+    const measure = HTMLElement.prototype.getBoundingClientRect;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      const moved = /translate\((\d+)px, *(\d+)px\)/.exec(this.style.transform);
+      if (!this.dataset.tileId || !moved) return measure.call(this);
+      const [left, top] = [Number(moved[1]), Number(moved[2])];
+      return DOMRect.fromRect({ x: left, y: top, width: 200, height: 310 });
+    });
+  }
+
+  it("starts the tiles' first fetches in reading order, whatever the list order", () => {
+    placeCellsByTransform();
+    showGrid([tile("tile-low", "a", 0, 4), tile("tile-right", "b", 2, 0), tile("tile-left", "c", 0, 0)]);
+    expect(invoke.mock.calls.map(([, args]) => args.feedId)).toEqual(["c", "b", "a"]);
+  });
+
+  it("empties the lists of tiles far from view and keeps their headers and unread counts", async () => {
+    const observers: { notify: (entries: IntersectionObserverEntry[]) => void; cells: Element[] }[] = [];
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        cells: Element[] = [];
+        constructor(notify: (entries: IntersectionObserverEntry[]) => void) {
+          observers.push({ notify, cells: this.cells });
+        }
+        observe(cell: Element) {
+          this.cells.push(cell);
+        }
+        disconnect() {}
+      },
+    );
+    const near = (ids: string[]) =>
+      act(() => {
+        const { notify, cells } = observers[observers.length - 1];
+        notify(
+          cells.map((target) => ({
+            target,
+            isIntersecting: ids.includes((target as HTMLElement).dataset.tileId!),
+          })) as unknown as IntersectionObserverEntry[],
+        );
+      });
+    invoke.mockImplementation((_, { feedId }) =>
+      Promise.resolve([{ id: "1", feedId, title: `Entry of ${feedId}`, link: `https://${feedId}.test/1`, pubDate: "", pubDateRaw: null, read: false }]),
+    );
+    showGrid();
+    await settle();
+    expect(document.querySelectorAll(".item-list")).toHaveLength(0);
+    expect(document.querySelectorAll(".unread-count")).toHaveLength(2);
+
+    await near(["tile-a"]);
+    expect(screen.getByText("Entry of a")).toBeTruthy();
+    expect(screen.queryByText("Entry of b")).toBeNull();
+    expect(screen.getByRole("heading", { name: "Feed b" })).toBeTruthy();
+
+    await near(["tile-b"]);
+    expect(screen.queryByText("Entry of a")).toBeNull();
+    expect(screen.getByText("Entry of b")).toBeTruthy();
+    vi.unstubAllGlobals();
+  });
+});
+
