@@ -96,6 +96,8 @@ class FeedServer:
         self.body_for = body_for
         self.delay = delay
         self.served = 0
+        # (arrival time since the epoch, path) of every request, in order.
+        self.arrivals: list[tuple[float, str]] = []
         self._bodies: dict[str, bytes] = {}
         self._loop = asyncio.new_event_loop()
         self._ready = threading.Event()
@@ -114,6 +116,7 @@ class FeedServer:
         try:
             request = await reader.readuntil(b"\r\n\r\n")
             path = request.split(b" ", 2)[1].decode()
+            self.arrivals.append((time.time(), path))
             if self.delay:
                 await asyncio.sleep(self.delay)
             name = path.removeprefix("/feed/").removesuffix(".xml")
