@@ -181,7 +181,8 @@ def main() -> None:
         print(f"  PSS {SETTLE:.0f} s after loading: {sum(pss.values()):.0f} MiB ("
               + ", ".join(f"{name} {pss[name]:.0f}" for name in names) + ")")
         added, resized, narrowed = counts[label]
-        print(f"  adding a feed to {FEEDS}: {len(added)} request(s) {added}")
+        shown = ", ".join(added[:3]) + (", …" if len(added) > 3 else "")
+        print(f"  adding a feed to {FEEDS}: {len(added)} request(s) ({shown})")
         print(f"  resizing 1200 -> 1400 px (grid rebuilt: {narrowed}): {len(resized)} request(s)")
 
 
