@@ -1,6 +1,7 @@
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import { useTileScheduler } from "./tileDataStore";
+import type { EntryFetch } from "./tileScheduler";
 import { failureText } from "../model/failureText";
 import type { TileFetchStatus } from "../model/tileFetch";
 
@@ -68,10 +69,8 @@ export function useTileData<T>({
   });
   useFailureLog(key, errorUpdateCount, error, logLabel);
 
-  useEffect(() => {
-    if (!enabled) return;
-    return scheduler.watch({ entries: [{ key, fetch: records }], periodMs });
-  }, [scheduler, key, records, periodMs, enabled]);
+  const entries = useMemo(() => [{ key, fetch: records }], [key, records]);
+  useTileSchedule(entries, periodMs, enabled);
   const refresh = useCallback(() => scheduler.refresh([key]), [scheduler, key]);
 
   return {
@@ -84,6 +83,19 @@ export function useTileData<T>({
     failure: isError ? failureText(error) : "",
     refresh,
   };
+}
+
+/**
+ * Hands a tile's store entries to the store's scheduler while the tile is
+ * shown (and `enabled`): fetched when new, then on one timer every
+ * `periodMs`. Keep `entries` the same array while it names the same fetches.
+ */
+export function useTileSchedule(entries: readonly EntryFetch[], periodMs: number, enabled = true): void {
+  const scheduler = useTileScheduler();
+  useEffect(() => {
+    if (!enabled) return;
+    return scheduler.watch({ entries, periodMs });
+  }, [scheduler, entries, periodMs, enabled]);
 }
 
 /** Drops the store's records under `key`, so the next tile that shows them
