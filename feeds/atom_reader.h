@@ -40,4 +40,14 @@ struct AtomEntry {
 // untrusted text.
 std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text);
 
+// An Atom document: the feed's own title (read as entry titles are; empty
+// when there is none) and its entries.
+struct AtomFeed {
+  std::string title;
+  std::vector<AtomEntry> entries;
+};
+
+// read_atom, with the feed's own title.
+std::expected<AtomFeed, std::string> read_atom_feed(std::string_view text);
+
 }  // namespace tavrin::feeds

@@ -35,14 +35,14 @@ class RssReader final : public XmlHandler {
  public:
   RssReader() : parser_(*this) {}
 
-  std::expected<std::vector<RssItem>, std::string> read(std::string_view text) {
+  std::expected<RssChannel, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
     if (!failure_.empty()) return std::unexpected(failure_);
     if (!parsed) return std::unexpected(parsed.error());
     if (!channel_seen_) return std::unexpected(std::string("no channel element"));
     items_.reserve(items_.size() + loose_items_.size());
     for (RssItem& item : loose_items_) items_.push_back(std::move(item));
-    return std::move(items_);
+    return RssChannel{std::move(channel_title_), std::move(items_)};
   }
 
  private:
@@ -74,6 +74,8 @@ class RssReader final : public XmlHandler {
       }
     } else if (depth_ == 3 && in_channel_ && is_rss_element(name, "item")) {
       open_item(items_);
+    } else if (depth_ == 3 && in_channel_ && is_rss_element(name, "title")) {
+      capture(channel_title_);
     } else if (item_ != nullptr && depth_ == item_depth_ + 1) {
       start_field(name, attributes);
     }
@@ -146,8 +148,9 @@ class RssReader final : public XmlHandler {
   std::string failure_;  // set when the document is not RSS although well-formed so far
   Root root_ = Root::kRss;
   bool channel_seen_ = false;
-  bool in_channel_ = false;           // inside the first channel
-  int depth_ = 0;                     // of the innermost open element; the root is 1
+  bool in_channel_ = false;  // inside the first channel
+  int depth_ = 0;            // of the innermost open element; the root is 1
+  std::optional<std::string> channel_title_;
   std::vector<RssItem> items_;        // the channel's own
   std::vector<RssItem> loose_items_;  // beside the channel (RSS 1.0)
   RssItem* item_ = nullptr;           // the open item, or none
@@ -159,8 +162,14 @@ class RssReader final : public XmlHandler {
 
 }  // namespace
 
-std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text) {
+std::expected<RssChannel, std::string> read_rss_channel(std::string_view text) {
   return RssReader().read(text);
+}
+
+std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text) {
+  auto channel = read_rss_channel(text);
+  if (!channel) return std::unexpected(std::move(channel.error()));
+  return std::move(channel->items);
 }
 
 }  // namespace tavrin::feeds

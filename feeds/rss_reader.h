@@ -23,12 +23,22 @@ struct RssItem {
   std::optional<std::string> enclosure_url;    // url attribute of the first enclosure
 };
 
+// The first channel of an RSS document: its own title (by the element text
+// rule; absent when it has none) and its items.
+struct RssChannel {
+  std::optional<std::string> title;
+  std::vector<RssItem> items;
+};
+
 // Reads an RSS 0.9x/2.0 (`rss`) or RSS 1.0 (`rdf:RDF`) document given as
-// UTF-8 text (any encoding declaration in it is ignored). Answers the items of
-// the first `channel` in document order; in an RDF document the items beside
-// the channel follow. Elements are matched by namespace and local name.
-// Fails, with a description, on malformed XML, another root element or a
-// missing channel. Pure; safe on untrusted text.
+// UTF-8 text (any encoding declaration in it is ignored). Answers the first
+// `channel`'s title and its items in document order; in an RDF document the
+// items beside the channel follow. Elements are matched by namespace and
+// local name. Fails, with a description, on malformed XML, another root
+// element or a missing channel. Pure; safe on untrusted text.
+std::expected<RssChannel, std::string> read_rss_channel(std::string_view text);
+
+// read_rss_channel's items alone.
 std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text);
 
 }  // namespace tavrin::feeds

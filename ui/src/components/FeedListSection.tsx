@@ -3,10 +3,12 @@ import type { Feed } from "../model/appData";
 export interface FeedListSectionProps {
   feeds: Feed[];
   onRemoveFeed: (feedId: string) => void;
+  onEditFeed: (feedId: string) => void;
 }
 
-/** The feed dialog's list of subscribed feeds, each with its Remove button. */
-export default function FeedListSection({ feeds, onRemoveFeed }: FeedListSectionProps) {
+/** The feed dialog's list of subscribed feeds, each with its Edit and Remove
+ *  buttons. */
+export default function FeedListSection({ feeds, onRemoveFeed, onEditFeed }: FeedListSectionProps) {
   return (
     <section className="feeds-list-section">
       <h3>Your Feeds ({feeds.length})</h3>
@@ -22,8 +24,16 @@ export default function FeedListSection({ feeds, onRemoveFeed }: FeedListSection
               </div>
               <button
                 type="button"
+                className="btn-secondary btn-small"
+                aria-label={`Edit ${feed.title}`}
+                onClick={() => onEditFeed(feed.id)}
+              >
+                Edit
+              </button>
+              <button
+                type="button"
                 className="btn-danger btn-small"
-              aria-label={`Remove ${feed.title}`}
+                aria-label={`Remove ${feed.title}`}
                 onClick={() => onRemoveFeed(feed.id)}
               >
                 Remove

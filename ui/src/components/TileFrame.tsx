@@ -1,5 +1,6 @@
-import type { CSSProperties, ReactNode } from "react";
+import { useContext, type CSSProperties, type ReactNode } from "react";
 import { useNearViewport } from "../hooks/nearViewport";
+import { TileSettingsContext } from "./tileSettingsContext";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -26,10 +27,11 @@ export interface TileFrameProps {
 const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 
 /** The chrome every tile shares: a header bar (the drag handle, which also
- *  takes keyboard focus) with the title and the refresh button, and the
- *  content area below it. A tile far outside the visible part of the grid
- *  keeps its header and leaves its content area empty until it comes near,
- *  so hundreds of tiles do not hold hundreds of lists. */
+ *  takes keyboard focus) with the title, the settings button (in every view,
+ *  so a tile that fails to load can still be corrected) and the refresh
+ *  button, and the content area below it. A tile far outside the visible
+ *  part of the grid keeps its header and leaves its content area empty until
+ *  it comes near, so hundreds of tiles do not hold hundreds of lists. */
 export default function TileFrame({
   className,
   style,
@@ -39,6 +41,7 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
+  const openSettings = useContext(TileSettingsContext);
   const near = useNearViewport();
   return (
     <div className={className} style={style}>
@@ -51,6 +54,17 @@ export default function TileFrame({
       >
         <h3>{title}</h3>
         {headerExtra}
+        {openSettings ? (
+          <button
+            type="button"
+            className="btn-tile-settings"
+            aria-label="Tile settings"
+            title="Tile settings"
+            onClick={openSettings}
+          >
+            ⚙
+          </button>
+        ) : null}
         {refresh ? (
           <button
             type="button"

@@ -2,18 +2,30 @@ import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useState } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
-import { answeredWithoutFeed, discoveryResult, type AddressCheck } from "../model/feedDiscovery";
+import { answeredWithoutFeed, discoveryResult, ownFeedTitle, type AddressCheck } from "../model/feedDiscovery";
 import { feedItemsKey, fetchFeedItems } from "./useFeedItems";
 
 const IS_A_FEED: AddressCheck = { kind: "feed" };
 
-async function checkFeedAddress(feed: Feed, store: QueryClient): Promise<AddressCheck> {
+// The page at a feed's address is the feed, so discover_feeds answers it with
+// its own title. Without one the feed keeps the name it has.
+async function askOwnTitle(url: string): Promise<AddressCheck> {
+  try {
+    const title = ownFeedTitle(await invoke<unknown>("discover_feeds", { url }), url);
+    return title ? { kind: "feed", title } : IS_A_FEED;
+  } catch (failure) {
+    console.error("Error discovering feeds:", failure);
+    return IS_A_FEED;
+  }
+}
+
+async function checkFeedAddress(feed: Feed, ownTitle: boolean, store: QueryClient): Promise<AddressCheck> {
   try {
     const items = await fetchFeedItems(feed);
     // The answer is the feed's first data: its tile shows it at once and
-    // fetches again only on its timer, so adding a feed costs one request.
+    // fetches again only on its timer.
     store.setQueryData(feedItemsKey(feed), Array.isArray(items) ? items : []);
-    return IS_A_FEED;
+    return ownTitle ? await askOwnTitle(feed.url) : IS_A_FEED;
   } catch (failure) {
     if (!answeredWithoutFeed(failure)) return IS_A_FEED;
   }
@@ -29,8 +41,9 @@ export interface FeedAddressCheck {
   /** True while an address is being tried. */
   checking: boolean;
   /** Tries the address as a feed first, and searches the page for the feeds
-   *  it advertises only when it answered with something else. */
-  check: (feed: Feed) => Promise<AddressCheck>;
+   *  it advertises only when it answered with something else. With
+   *  `ownTitle`, a feed's answer carries the feed's own title. */
+  check: (feed: Feed, options?: { ownTitle: boolean }) => Promise<AddressCheck>;
 }
 
 /** The feed dialog's check of a typed address before it is added. */
@@ -38,10 +51,10 @@ export function useFeedAddressCheck(): FeedAddressCheck {
   const store = useQueryClient();
   const [checking, setChecking] = useState(false);
   const check = useCallback(
-    async (feed: Feed) => {
+    async (feed: Feed, options?: { ownTitle: boolean }) => {
       setChecking(true);
       try {
-        return await checkFeedAddress(feed, store);
+        return await checkFeedAddress(feed, options?.ownTitle ?? false, store);
       } finally {
         setChecking(false);
       }
