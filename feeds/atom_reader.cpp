@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "feeds/xml_base.h"
 #include "feeds/xml_parser.h"
 #include "net/text_decoders.h"
 
@@ -126,7 +127,7 @@ void append_escaped(std::string& out, std::string_view text, bool in_attribute) 
 
 class AtomReader final : public XmlHandler {
  public:
-  AtomReader() : parser_(*this) {}
+  explicit AtomReader(std::string_view document_url) : parser_(*this), base_(document_url) {}
 
   std::expected<AtomFeed, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
@@ -150,6 +151,7 @@ class AtomReader final : public XmlHandler {
 
   void on_start(const XmlName& name, const XML_Char** attributes) override {
     ++depth_;
+    base_.enter(attributes);
     if (capture_depth_ != 0) {
       if (xhtml_) write_start_tag(name, attributes);
       return;
@@ -185,6 +187,7 @@ class AtomReader final : public XmlHandler {
     } else if (depth_ == 2) {
       entry_ = nullptr;
     }
+    base_.leave();
     --depth_;
   }
 
@@ -200,7 +203,7 @@ class AtomReader final : public XmlHandler {
       capture(Field::kTitle, attributes);
     } else if (name.local == "link") {
       AtomLink& link = entry_->links.emplace_back();
-      if (const XML_Char* href = attribute(attributes, "href")) link.href.emplace(href);
+      if (const XML_Char* href = attribute(attributes, "href")) link.href = base_.resolve(href);
       if (const XML_Char* type = attribute(attributes, "type")) link.type.emplace(type);
     } else if (name.local == "summary") {
       capture(Field::kSummary, attributes);
@@ -329,6 +332,7 @@ class AtomReader final : public XmlHandler {
   }
 
   XmlParser parser_;
+  XmlBase base_;
   std::string failure_;     // set when the document is rejected although well-formed so far
   int depth_ = 0;           // of the innermost open element; the root is 1
   std::string feed_title_;  // the first non-empty one
@@ -349,12 +353,14 @@ class AtomReader final : public XmlHandler {
 
 }  // namespace
 
-std::expected<AtomFeed, std::string> read_atom_feed(std::string_view text) {
-  return AtomReader().read(text);
+std::expected<AtomFeed, std::string> read_atom_feed(std::string_view text,
+                                                  std::string_view document_url) {
+  return AtomReader(document_url).read(text);
 }
 
-std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text) {
-  auto feed = read_atom_feed(text);
+std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text,
+                                                             std::string_view document_url) {
+  auto feed = read_atom_feed(text, document_url);
   if (!feed) return std::unexpected(std::move(feed.error()));
   return std::move(feed->entries);
 }

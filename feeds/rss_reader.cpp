@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "feeds/xml_base.h"
 #include "feeds/xml_parser.h"
 
 namespace tavrin::feeds {
@@ -33,7 +34,7 @@ bool is_rss_element(const XmlName& name, std::string_view local) {
 
 class RssReader final : public XmlHandler {
  public:
-  RssReader() : parser_(*this) {}
+  explicit RssReader(std::string_view document_url) : parser_(*this), base_(document_url) {}
 
   std::expected<RssChannel, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
@@ -55,6 +56,7 @@ class RssReader final : public XmlHandler {
 
   void on_start(const XmlName& name, const XML_Char** attributes) override {
     ++depth_;
+    base_.enter(attributes);
     // Inside a captured element, child elements and their text are skipped.
     if (capture_depth_ != 0) return;
     if (depth_ == 1) {
@@ -89,6 +91,7 @@ class RssReader final : public XmlHandler {
     } else if (in_channel_ && depth_ == 2) {
       in_channel_ = false;
     }
+    base_.leave();
     --depth_;
   }
 
@@ -118,7 +121,7 @@ class RssReader final : public XmlHandler {
       capture(item_->pub_date);
     } else if (name.local == "enclosure" && !item_->enclosure_url) {
       for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
-        if (std::string_view(a[0]) == "url") item_->enclosure_url.emplace(a[1]);
+        if (std::string_view(a[0]) == "url") item_->enclosure_url = base_.resolve(a[1]);
       }
     }
   }
@@ -133,6 +136,7 @@ class RssReader final : public XmlHandler {
 
   void finish_capture() {
     trim_xml_space(text_);
+    if (target_ == &item_->link) text_ = base_.resolve(std::move(text_));
     if (!text_.empty()) *target_ = text_;
     capture_depth_ = 0;
     parser_.want_text(false);
@@ -145,6 +149,7 @@ class RssReader final : public XmlHandler {
   }
 
   XmlParser parser_;
+  XmlBase base_;
   std::string failure_;  // set when the document is not RSS although well-formed so far
   Root root_ = Root::kRss;
   bool channel_seen_ = false;
@@ -162,12 +167,14 @@ class RssReader final : public XmlHandler {
 
 }  // namespace
 
-std::expected<RssChannel, std::string> read_rss_channel(std::string_view text) {
-  return RssReader().read(text);
+std::expected<RssChannel, std::string> read_rss_channel(std::string_view text,
+                                                        std::string_view document_url) {
+  return RssReader(document_url).read(text);
 }
 
-std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text) {
-  auto channel = read_rss_channel(text);
+std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text,
+                                                          std::string_view document_url) {
+  auto channel = read_rss_channel(text, document_url);
   if (!channel) return std::unexpected(std::move(channel.error()));
   return std::move(channel->items);
 }

@@ -12,7 +12,8 @@ namespace tavrin::feeds {
 // rule: character data with references resolved and CDATA taken as it
 // stands, text inside child elements left out, trimmed of white space;
 // empty text counts as absent. When an element repeats, the first one with
-// text counts.
+// text counts. The link and the enclosure's address are absolute where the
+// document's base allows (read_rss).
 struct RssItem {
   std::optional<std::string> title;
   std::optional<std::string> link;
@@ -35,10 +36,14 @@ struct RssChannel {
 // `channel`'s title and its items in document order; in an RDF document the
 // items beside the channel follow. Elements are matched by namespace and
 // local name. Fails, with a description, on malformed XML, another root
-// element or a missing channel. Pure; safe on untrusted text.
-std::expected<RssChannel, std::string> read_rss_channel(std::string_view text);
+// element or a missing channel. Relative link and enclosure addresses are
+// resolved against the xml:base in effect, else against `document_url` (the
+// address the document came from); see XmlBase. Pure; safe on untrusted text.
+std::expected<RssChannel, std::string> read_rss_channel(std::string_view text,
+                                                        std::string_view document_url = {});
 
 // read_rss_channel's items alone.
-std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text);
+std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text,
+                                                          std::string_view document_url = {});
 
 }  // namespace tavrin::feeds

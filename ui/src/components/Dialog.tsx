@@ -1,12 +1,13 @@
 import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 
-/** The two frames the dialogs are drawn in: each names the class prefix of
- *  its overlay, box, header and content. */
-export type DialogFrame = "feed-manager" | "theme-settings";
+/** The frames the dialogs are drawn in: each names the class prefix of its
+ *  overlay, box, header and content. */
+export type DialogFrame = "feed-manager" | "theme-settings" | "entry-preview";
 
 export interface DialogProps {
   frame: DialogFrame;
-  title: string;
+  /** The heading; markup for a text that must be isolated (a feed's). */
+  title: ReactNode;
   onClose: () => void;
   /** Set while another dialog opened from this one is on top: this one is
    *  then out of reach, for the keyboard and screen readers too. */

@@ -1,4 +1,5 @@
 import type { Feed } from "../model/appData";
+import { shownName } from "../model/htmlText";
 
 export interface FeedListSectionProps {
   feeds: Feed[];
@@ -19,13 +20,15 @@ export default function FeedListSection({ feeds, onRemoveFeed, onEditFeed }: Fee
           {feeds.map((feed) => (
             <li key={feed.id} className="feed-item">
               <div className="feed-info">
-                <h4>{feed.title}</h4>
-                <p className="feed-url">{feed.url}</p>
+                <h4>
+                  <bdi>{shownName(feed.title)}</bdi>
+                </h4>
+                <p className="feed-url">{shownName(feed.url)}</p>
               </div>
               <button
                 type="button"
                 className="btn-secondary btn-small"
-                aria-label={`Edit ${feed.title}`}
+                aria-label={`Edit ${shownName(feed.title)}`}
                 onClick={() => onEditFeed(feed.id)}
               >
                 Edit
@@ -33,7 +36,7 @@ export default function FeedListSection({ feeds, onRemoveFeed, onEditFeed }: Fee
               <button
                 type="button"
                 className="btn-danger btn-small"
-                aria-label={`Remove ${feed.title}`}
+                aria-label={`Remove ${shownName(feed.title)}`}
                 onClick={() => onRemoveFeed(feed.id)}
               >
                 Remove

@@ -133,6 +133,14 @@ describe("the feed list", () => {
     expect(onRemoveFeed).toHaveBeenCalledWith("feed-2");
   });
 
+  it("shows feed names without bidi controls, isolated from what is around them", () => {
+    open([{ ...feeds[0], title: "Invoice \u202Egpj.exe", url: "https://one.test/\u2066rss" }]);
+    const name = screen.getByText("Invoice gpj.exe");
+    expect(name.tagName).toBe("BDI");
+    expect(screen.getByText("https://one.test/rss").className).toBe("feed-url");
+    expect(screen.getByRole("button", { name: "Remove Invoice gpj.exe" })).toBeTruthy();
+  });
+
   it("says so when there are no feeds", () => {
     open();
     expect(screen.getByRole("heading", { name: "Your Feeds (0)" })).toBeTruthy();

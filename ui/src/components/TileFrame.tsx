@@ -1,5 +1,6 @@
 import { useContext, type CSSProperties, type ReactNode } from "react";
 import { useNearViewport } from "../hooks/nearViewport";
+import { shownName } from "../model/htmlText";
 import { TileSettingsContext } from "./tileSettingsContext";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
@@ -43,16 +44,20 @@ export default function TileFrame({
 }: TileFrameProps) {
   const openSettings = useContext(TileSettingsContext);
   const near = useNearViewport();
+  // A feed's title comes from outside: shown without bidi controls, isolated.
+  const name = shownName(title);
   return (
     <div className={className} style={style}>
       <div
         className="tile-header"
         tabIndex={0}
         role="group"
-        aria-label={title}
+        aria-label={name}
         aria-description={HEADER_HINT}
       >
-        <h3>{title}</h3>
+        <h3>
+          <bdi>{name}</bdi>
+        </h3>
         {headerExtra}
         {openSettings ? (
           <button
