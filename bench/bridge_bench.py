@@ -6,8 +6,9 @@ loopback server, timed inside the page from the call of
 list (download, reading, mapping, the bridge and the page's parse together).
 
 Refresh: 200 `fetch_rss_feed` calls started at once from the page
-(Promise.all), against a server that answers each 10-item feed after 200 ms;
-in the same run `curl --parallel --parallel-immediate --parallel-max 200`
+(Promise.all), against a server that answers each 10-item feed after 200 ms,
+each feed under a host name of its own (f0.localhost, f1.localhost, ...: all
+this machine; the host runs at most six transfers per host); in the same run `curl --parallel --parallel-immediate --parallel-max 200`
 downloads the same 200 addresses, which is the limit (its time includes
 starting curl).
 
@@ -74,7 +75,8 @@ def main() -> None:
     with (FeedServer(lambda name: rss_feed(name, int(name.removeprefix("items-")))) as big,
           FeedServer(lambda name: rss_feed(name, 10), delay=SERVER_DELAY) as slow,
           tempfile.NamedTemporaryFile("w", suffix=".curl") as config):
-        urls = [slow.url(str(i)) for i in range(FEEDS)]
+        urls = [slow.url(str(i)).replace("//127.0.0.1:", f"//f{i}.localhost:")
+                for i in range(FEEDS)]
         config.write("".join(f'url = "{url}"\noutput = "/dev/null"\n' for url in urls))
         config.flush()
         for size in SIZES:

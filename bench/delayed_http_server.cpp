@@ -149,8 +149,8 @@ DelayedHttpServer::~DelayedHttpServer() {
   waitpid(child_, nullptr, 0);
 }
 
-std::string DelayedHttpServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+std::string DelayedHttpServer::url(const std::string& path, const std::string& host) const {
+  return "http://" + host + ":" + std::to_string(port_) + path;
 }
 
 }  // namespace tavrin::bench

@@ -23,7 +23,9 @@ class DelayedHttpServer {
   DelayedHttpServer(const DelayedHttpServer&) = delete;
   DelayedHttpServer& operator=(const DelayedHttpServer&) = delete;
 
-  std::string url(const std::string& path) const;
+  // The server listens on 127.0.0.1; any `host` that resolves there (every
+  // *.localhost name does) reaches it as a host of its own.
+  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
 
  private:
   pid_t child_ = -1;

@@ -1,6 +1,9 @@
 // Refresh fan-out: 200 fetch_rss_feed calls dispatched at once through the
 // command bridge against a loopback server that answers each of 200 small
-// feeds after 200 ms, the way a grid rebuild refreshes every feed tile.
+// feeds after 200 ms, the way a grid rebuild refreshes every feed tile. Each
+// feed has a host name of its own (f0.localhost, f1.localhost, ...: all this
+// machine), as subscriptions mostly do, so the host's limit of six transfers
+// per host leaves them all in flight at once.
 // In the same run, `curl --parallel --parallel-immediate --parallel-max 200` downloads the same 200
 // addresses from the same server: a download with no decoding, parsing or
 // mapping, which is the limit. Reports the median wall time of each over
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
   {
     std::ofstream config(config_path);
     for (int i = 0; i < kFeeds; ++i) {
-      const std::string url = server.url("/feeds/" + std::to_string(i) + ".xml");
+      const std::string url = server.url("/feeds/" + std::to_string(i) + ".xml",
+                                         "f" + std::to_string(i) + ".localhost");
       calls.push_back({{"url", url}, {"feedId", "feed-" + std::to_string(i)}});
       config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
     }

@@ -3,18 +3,26 @@ tiles with entries and with errors, each dialog and each theme. Findings of
 every impact are printed; serious and critical ones fail the test."""
 
 import json
+import time
 import unittest
 from pathlib import Path
 
 import tavrin_e2e
-from journey_support import (ChartService, LoopbackServer, app_window, press, rss_document,
-                             settle, wait_until)
+from journey_support import (ChartService, LoopbackServer, app_window, chart_document, press,
+                             rss_document, settle, wait_until)
 from tavrin_e2e import AppProfile
 
 AXE = Path(__file__).resolve().parent.parent / "ui" / "node_modules" / "axe-core" / "axe.min.js"
 THEMES = ["Emerald & Gold", "Ocean Blue & Silver", "Purple & Rose Gold", "Sunset Orange & Bronze",
           "Ruby Red & Platinum", "Midnight & Gold"]
-BARS = {"AAPL": (180.0, 185.5), "MSFT": (400.0, 390.25)}
+# Rows with all a row can show: a name, a month of closes, a quote in pence
+# and one that went quiet twelve days ago.
+BARS = {"AAPL": chart_document("AAPL", 180.0, 185.5, long_name="Apple Inc.",
+                               earlier_closes=(176.0, 178.2, 181.0)),
+        "VOD.L": chart_document("VOD.L", 72.9, 72.5, currency="GBp",
+                                long_name="Vodafone Group Public Limited Company",
+                                earlier_closes=(73.5, 73.0),
+                                bar_time=int(time.time()) - 12 * 86400)}
 STORIES = [
     {"title": "Harbour reopens after the storm", "link": "https://news.example.invalid/1",
      "description": "Small boats first.", "pubDate": "Mon, 15 Jan 2024 10:30:00 GMT"},

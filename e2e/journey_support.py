@@ -139,29 +139,43 @@ def png_picture(width: int, height: int, top: tuple[int, int, int],
 CHART_PATH = "/v8/finance/chart"
 
 
-def chart_document(symbol: str, open_price: float, close_price: float) -> dict[str, Any]:
-    """The smallest chart answer the app accepts: one daily bar."""
-    period = {"timezone": "EST", "start": 1704200400, "end": 1704223800, "gmtoffset": -18000}
+def chart_document(symbol: str, open_price: float, close_price: float, *,
+                   currency: str | None = "USD", long_name: str | None = None,
+                   earlier_closes: tuple[float, ...] = (),
+                   bar_time: int | None = None) -> dict[str, Any]:
+    """A chart answer the app accepts. Its latest daily bar opens at
+    `open_price` and closes at `close_price` at `bar_time` (epoch seconds; an
+    hour ago by default); `earlier_closes`, oldest first, come a day apart
+    before it."""
+    last = int(time.time()) - 3600 if bar_time is None else bar_time
+    times = [last - 86400 * (len(earlier_closes) - n) for n in range(len(earlier_closes))] + [last]
+    opens = [*earlier_closes, open_price]
+    closes = [*earlier_closes, close_price]
+    period = {"timezone": "EST", "start": last - 5400, "end": last + 18000, "gmtoffset": -18000}
     meta = {
-        "currency": "USD", "symbol": symbol, "exchangeName": "NMS", "instrumentType": "EQUITY",
-        "regularMarketTime": 1704223800, "gmtoffset": -18000, "timezone": "EST",
+        "currency": currency, "symbol": symbol, "exchangeName": "NMS", "instrumentType": "EQUITY",
+        "regularMarketTime": last, "gmtoffset": -18000, "timezone": "EST",
         "exchangeTimezoneName": "America/New_York", "regularMarketPrice": close_price,
         "chartPreviousClose": open_price, "priceHint": 2,
         "currentTradingPeriod": {"pre": period, "regular": period, "post": period},
         "dataGranularity": "1d", "range": "1mo", "validRanges": ["1d", "1mo"],
     }
-    quote = {"open": [open_price], "high": [max(open_price, close_price)],
-             "low": [min(open_price, close_price)], "close": [close_price], "volume": [1000]}
-    return {"chart": {"result": [{"meta": meta, "timestamp": [1704205800],
+    if long_name is not None:
+        meta["longName"] = long_name
+    quote = {"open": opens, "high": [max(pair) for pair in zip(opens, closes)],
+             "low": [min(pair) for pair in zip(opens, closes)], "close": closes,
+             "volume": [1000] * len(closes)}
+    return {"chart": {"result": [{"meta": meta, "timestamp": times,
                                   "indicators": {"quote": [quote]}}], "error": None}}
 
 
 class ChartService(LoopbackServer):
     """Answers the app's chart requests from a table of symbol -> (open,
-    close); a request for another symbol, or with other parameters than the
-    app's fixed ones, gets a 404 and so no row in the tile."""
+    close) of one recent bar, or -> a whole chart answer; a request for
+    another symbol, or with other parameters than the app's fixed ones, gets
+    a 404 and so no row in the tile."""
 
-    def __init__(self, bars: dict[str, tuple[float, float]]) -> None:
+    def __init__(self, bars: dict[str, tuple[float, float] | dict[str, Any]]) -> None:
         super().__init__()
         self.bars = bars
 
@@ -181,7 +195,10 @@ class ChartService(LoopbackServer):
                     "events": ["div|split|capitalGains"]}
         if (address.startswith(CHART_PATH + "/") and symbol in self.bars
                 and urllib.parse.parse_qs(query) == expected):
-            body = json.dumps(chart_document(symbol, *self.bars[symbol])).encode()
+            answer = self.bars[symbol]
+            if not isinstance(answer, dict):
+                answer = chart_document(symbol, *answer)
+            body = json.dumps(answer).encode()
             return 200, "application/json", body
         return 404, "text/plain", b"unknown chart"
 

@@ -9,13 +9,14 @@ from journey_support import ChartService, app_window, in_tile, press, wait_for_f
 from tavrin_e2e import AppProfile
 
 # symbol: (open, close) of the one daily bar the stand-in answers, and the
-# row the tile shows for it: cells after the symbol, and the direction class.
+# row the tile shows for it: cells after the symbol (the price with the
+# currency the stand-in names), and the direction class.
 QUOTES = {
-    "AAPL": ((180.0, 185.5), ["185.50", "180.00", "▲ 5.50", "▲ 3.06%"], "positive"),
-    "MSFT": ((400.0, 390.25), ["390.25", "400.00", "▼ 9.75", "▼ 2.44%"], "negative"),
-    "GOOGL": ((140.0, 140.0), ["140.00", "140.00", "▲ 0.00", "▲ 0.00%"], "positive"),
-    "AMZN": ((150.5, 151.0), ["151.00", "150.50", "▲ 0.50", "▲ 0.33%"], "positive"),
-    "META": ((500.0, 480.0), ["480.00", "500.00", "▼ 20.00", "▼ 4.00%"], "negative"),
+    "AAPL": ((180.0, 185.5), ["185.50 USD", "180.00", "▲ 5.50", "▲ 3.06%"], "positive"),
+    "MSFT": ((400.0, 390.25), ["390.25 USD", "400.00", "▼ 9.75", "▼ 2.44%"], "negative"),
+    "GOOGL": ((140.0, 140.0), ["140.00 USD", "140.00", "▲ 0.00", "▲ 0.00%"], "positive"),
+    "AMZN": ((150.5, 151.0), ["151.00 USD", "150.50", "▲ 0.50", "▲ 0.33%"], "positive"),
+    "META": ((500.0, 480.0), ["480.00 USD", "500.00", "▼ 20.00", "▼ 4.00%"], "negative"),
 }
 
 MIDNIGHT_AND_GOLD = {

@@ -5,6 +5,7 @@
 #include "feeds/html_head.h"
 #include "feeds/link_header.h"
 #include "feeds/rss_reader.h"
+#include "net/address_class.h"
 #include "net/charset.h"
 #include "net/encoding_labels.h"
 #include "net/text_decoders.h"
@@ -47,7 +48,16 @@ std::optional<FeedLink> own_feed(std::string_view text, const std::string& reque
   return std::nullopt;
 }
 
-common::CommandResult answer(const std::string& requested, net::HttpResult result) {
+// Whether `url` is written to lead into the user's own network (an address
+// or localhost name that is not public).
+bool leads_inside(const std::string& url, const net::AddressClassifier& classify) {
+  const auto parsed = net::Url::parse(url);
+  const auto written = parsed ? net::host_address_class(parsed->host(), classify) : std::nullopt;
+  return written && *written != net::AddressClass::kPublic;
+}
+
+common::CommandResult answer(const std::string& requested, net::HttpResult result,
+                             const net::AddressClassifier& classify) {
   if (!result) {
     const bool in_body = result.error().phase == net::HttpError::Phase::kBody;
     return std::unexpected((in_body ? "Failed to read page content: " : "Failed to fetch page: ") +
@@ -63,6 +73,11 @@ common::CommandResult answer(const std::string& requested, net::HttpResult resul
   for (FeedLink& link : link_header_feeds(result->links, *page_url)) {
     add_feed_link(feeds, std::move(link));
   }
+  // A page from outside may not point the user's feeds into their own
+  // network; one from inside it may (an intranet's feeds are real).
+  if (result->from_public_address) {
+    std::erase_if(feeds, [&](const FeedLink& link) { return leads_inside(link.url, classify); });
+  }
   return to_json(feeds);
 }
 
@@ -71,10 +86,12 @@ common::CommandResult answer(const std::string& requested, net::HttpResult resul
 void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options) {
   auto client = make_feed_client(options);
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
-  (*client)->get(net::HttpRequest{url, options.deadline},
-                 [requested = url, reply = std::move(reply)](net::HttpResult result) {
-                   reply(answer(requested, std::move(result)));
-                 });
+  (*client)->get(
+      net::HttpRequest{.url = url,
+                       .deadline = options.deadline,
+                       .body_limit = {.max_bytes = kMaxPageBytes, .cut = true}},
+      [requested = url, classify = options.address_classifier, reply = std::move(reply)](
+          net::HttpResult result) { reply(answer(requested, std::move(result), classify)); });
 }
 
 }  // namespace tavrin::feeds

@@ -12,8 +12,11 @@ namespace tavrin::feeds {
 // the feeds the page advertises (head links first, then its Link headers); a
 // page that is itself an RSS or Atom document answers itself alone, titled by
 // its own title (the RSS channel's or the Atom feed's, empty when none). An
-// empty array when there are none. Fails with "Failed to create HTTP client: ",
-// "Failed to fetch page: " or "Failed to read page content: " and the client's
+// empty array when there are none. Only the first kMaxPageBytes of the page
+// are downloaded. A page served from a public address may not advertise
+// addresses in the user's own network: such links are left out. Fails with
+// "Failed to create HTTP client: ", "Failed to fetch page: " or "Failed to
+// read page content: " and the client's
 // description. Returns at once; `reply` follows the rule in common/reply.h.
 void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options = {});
 

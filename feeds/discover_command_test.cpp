@@ -16,10 +16,11 @@ using common::CommandResult;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-CommandResult discover(const std::string& url) {
+CommandResult discover(const std::string& url, const FetchFeedOptions& options = {}) {
   auto answer = std::make_shared<std::promise<CommandResult>>();
   auto result = answer->get_future();
-  discover_feeds(url, [answer](CommandResult r) { answer->set_value(std::move(r)); });
+  discover_feeds(
+      url, [answer](CommandResult r) { answer->set_value(std::move(r)); }, options);
   if (result.wait_for(20s) != std::future_status::ready) throw std::runtime_error("no answer");
   return result.get();
 }
@@ -101,6 +102,69 @@ TEST_F(DiscoverFeeds, APageWithoutFeedsAnswersNoneAndAFeedAnswersItselfWithItsOw
             json::array({feed("Night Trains", server_.url("/feed.atom"), "application/atom+xml")}));
   EXPECT_EQ(parsed(discover(server_.url("/untitled.rss"))),
             json::array({feed("", server_.url("/untitled.rss"), "application/rss+xml")}));
+}
+
+TEST(DiscoverFeedsLimit, ReadsOnlyTheStartOfAPageThatNeverEnds) {
+  net::loopback::LoopbackServer server;
+  server.server().Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
+      const std::string text =
+          offset == 0 ? "<head><link rel=alternate type=application/rss+xml href=/f></head>"
+                      : std::string(64 * 1024, ' ');
+      return sink.write(text.data(), text.size());
+    });
+  });
+  server.start();
+  FetchFeedOptions options;
+  options.deadline = 10s;
+  EXPECT_EQ(parsed(discover(server.url("/endless"), options)),
+            json::array({feed("", server.url("/f"), "application/rss+xml")}));
+}
+
+// 127.0.0.2 stands for the Internet here; the rest of loopback is the user's
+// own machine, as it is for the app.
+net::AddressClass loopback_2_is_public(const net::IpAddress& address) {
+  return address == net::IpAddress::from_text("127.0.0.2") ? net::AddressClass::kPublic
+                                                           : net::classify_address(address);
+}
+
+TEST(DiscoverFeedsAddresses, APublicPageMayNotPointIntoThePrivateNetwork) {
+  const auto page = [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Link", "<http://10.0.0.1/h.xml>; rel=alternate; type=application/rss+xml");
+    res.set_content(
+        "<head>"
+        "<link rel=alternate type=application/rss+xml href=/own.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://feeds.example/named.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://127.0.0.1:1/in.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://localhost/in.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://[fd00::1]/in.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://[::ffff:192.168.0.1]/in.xml>"
+        "<link rel=alternate type=application/rss+xml href=http://169.254.169.254/in.xml>"
+        "</head>",
+        "text/html");
+  };
+  net::loopback::LoopbackServer outside, inside;
+  outside.server().Get("/", page);
+  inside.server().Get("/", page);
+  outside.start("127.0.0.2");
+  inside.start("127.0.0.1");
+  FetchFeedOptions options;
+  options.address_classifier = loopback_2_is_public;
+
+  const auto urls = [](const json& feeds) {
+    std::vector<std::string> out;
+    for (const json& feed : feeds) out.push_back(feed["url"]);
+    return out;
+  };
+  EXPECT_EQ(urls(parsed(discover(outside.url("/"), options))),
+            (std::vector<std::string>{outside.url("/own.xml"), "http://feeds.example/named.xml"}));
+  // A page from inside the network may point anywhere in it.
+  EXPECT_EQ(
+      urls(parsed(discover(inside.url("/"), options))),
+      (std::vector<std::string>{inside.url("/own.xml"), "http://feeds.example/named.xml",
+                                "http://127.0.0.1:1/in.xml", "http://localhost/in.xml",
+                                "http://[fd00::1]/in.xml", "http://[::ffff:192.168.0.1]/in.xml",
+                                "http://169.254.169.254/in.xml", "http://10.0.0.1/h.xml"}));
 }
 
 TEST_F(DiscoverFeeds, FailuresNameTheStep) {

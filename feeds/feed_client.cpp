@@ -17,6 +17,8 @@ std::expected<std::shared_ptr<net::HttpClient>, std::string> make_feed_client(
       .max_redirects = kMaxRedirects,
       .http1_only = false,
       .ca_pem = options.ca_pem,
+      .address_classifier = options.address_classifier,
+      .resolve = options.resolve,
   });
 }
 

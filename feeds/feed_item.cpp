@@ -1,5 +1,6 @@
 #include "feeds/feed_item.h"
 
+#include "common/ascii.h"
 #include "feeds/uuid.h"
 
 namespace tavrin::feeds {
@@ -9,6 +10,16 @@ bool looks_like_picture(std::string_view address) {
   return address.find(".jpg") != std::string_view::npos ||
          address.find(".png") != std::string_view::npos ||
          address.find(".jpeg") != std::string_view::npos;
+}
+
+// Only http and https pictures are handed on: the page shows the address as
+// an image, and no other scheme (file:, data:, a relative path resolved
+// against the app's own origin) belongs in it.
+bool is_web_address(std::string_view address) {
+  const size_t colon = address.find(':');
+  if (colon == std::string_view::npos || !address.substr(colon).starts_with("://")) return false;
+  const std::string_view scheme = address.substr(0, colon);
+  return common::ascii_iequals(scheme, "http") || common::ascii_iequals(scheme, "https");
 }
 
 FeedItem new_record(std::string_view feed_id) {
@@ -30,7 +41,8 @@ FeedItem map_rss_item(RssItem item, std::string_view feed_id) {
   const auto date = item.pub_date ? parse_feed_date(*item.pub_date) : std::nullopt;
   record.pub_date = date ? *date : now_utc();
   record.pub_date_raw = std::move(item.pub_date);
-  if (item.enclosure_url && looks_like_picture(*item.enclosure_url)) {
+  if (item.enclosure_url && looks_like_picture(*item.enclosure_url) &&
+      is_web_address(*item.enclosure_url)) {
     record.thumbnail = std::move(item.enclosure_url);
   }
   return record;
@@ -41,7 +53,7 @@ FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id) {
   record.title = std::move(entry.title);
   for (const AtomLink& link : entry.links) {
     if (link.type && link.type->starts_with("image/")) {
-      record.thumbnail = link.href;
+      if (link.href && is_web_address(*link.href)) record.thumbnail = link.href;
       break;
     }
   }

@@ -97,6 +97,32 @@ AtomEntry atom_entry(std::vector<AtomLink> links) {
   return entry;
 }
 
+TEST(FeedItemThumbnail, IsAnsweredOnlyForHttpAndHttpsAddresses) {
+  const struct {
+    const char* url;
+    bool kept;
+  } cases[] = {
+      {"http://e.org/a.jpg", true},
+      {"HTTPS://e.org/a.png", true},
+      {"file:///home/user/a.jpg", false},
+      {"javascript:alert(1)//a.png", false},
+      {"data:image/png;base64,iVBORw0KGgo=.png", false},
+      {"/images/a.jpg", false},
+      {"//e.org/a.jpg", false},
+      {" http://e.org/a.jpg", false},
+      {"http:e.org/a.jpg", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::optional<std::string> expected =
+        c.kept ? std::optional<std::string>(c.url) : std::nullopt;
+    RssItem item;
+    item.enclosure_url = c.url;
+    EXPECT_EQ(map_rss_item(item, "f").thumbnail, expected);
+    EXPECT_EQ(map_atom_entry(atom_entry({{c.url, "image/png"}}), "f").thumbnail, expected);
+  }
+}
+
 TEST(MapAtomEntry, TakesTheFirstLinkWhateverItsRelAndTheFirstImageLink) {
   const struct {
     std::vector<AtomLink> links;

@@ -41,7 +41,9 @@ void fetch_rss_feed(std::string url, std::string feed_id, common::Reply reply,
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
   // The request runs on after this call drops the client; the client's
   // connections close when the request has finished.
-  (*client)->get(net::HttpRequest{std::move(url), options.deadline},
+  (*client)->get(net::HttpRequest{.url = std::move(url),
+                                  .deadline = options.deadline,
+                                  .body_limit = {.max_bytes = options.max_feed_bytes}},
                  [feed_id = std::move(feed_id), reply = std::move(reply)](net::HttpResult result) {
                    reply(answer(std::move(result), feed_id));
                  });

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/reply.h"
+#include "net/address_class.h"
 
 namespace tavrin::feeds {
 
@@ -14,10 +17,24 @@ namespace tavrin::feeds {
 // so it must not change alone.
 inline constexpr std::string_view kNotAFeedError = "Unable to parse feed as RSS or Atom";
 
+// The largest feed read: a podcast feed with thousands of episodes is a few
+// megabytes, and a larger body would be held several times over in memory
+// (bytes, text, records, the page's copy).
+inline constexpr std::size_t kMaxFeedBytes = 64 << 20;
+// Of a page searched for the feeds it advertises, only its start is read
+// (its head is there); the rest is not even downloaded.
+inline constexpr std::size_t kMaxPageBytes = 2 << 20;
+
 // Knobs tests turn; the app always uses the defaults.
 struct FetchFeedOptions {
   std::chrono::milliseconds deadline{std::chrono::seconds(30)};
   std::optional<std::string> ca_pem;  // test root authority instead of the built-in roots
+  std::size_t max_feed_bytes = kMaxFeedBytes;
+  // Which addresses count as public (net/address_guard.h); tests on loopback
+  // swap it.
+  net::AddressClassifier address_classifier = net::classify_address;
+  std::vector<std::string> resolve =
+      {};  // host names answered without DNS (net::HttpClientOptions)
 };
 
 // The fetch_rss_feed command: downloads `url`, reads it as RSS or else Atom and

@@ -203,6 +203,23 @@ TEST(FetchRssFeedAddress, ReportsAddressesItCannotFetch) {
   }
 }
 
+TEST_F(FetchRssFeed, RefusesAFeedAnnouncedLargerThan64MiB) {
+  // Announced one byte over the limit, then nothing sent: only the
+  // announcement can end the call before its deadline.
+  server_.server().Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider((64 << 20) + 1, "application/rss+xml",
+                             [](size_t, size_t, httplib::DataSink& sink) {
+                               std::this_thread::sleep_for(10ms);
+                               return sink.is_writable();
+                             });
+  });
+  server_.start();
+  EXPECT_EQ(fetch(server_.url("/huge")),
+            std::unexpected("Failed to read feed content: error reading response body for url (" +
+                            server_.url("/huge") +
+                            "): the response body is larger than the limit of 64 MiB"));
+}
+
 TEST_F(FetchRssFeed, TellsADeadlineBeforeTheHeadFromOneDuringTheBody) {
   // Shared with the handlers, which may still be stalling on server threads
   // after the test body has returned.

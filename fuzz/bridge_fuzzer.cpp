@@ -2,7 +2,7 @@
 // dispatch and argument decoding. The network commands are replaced by stubs
 // (defined below, in place of the real ones) so that no input reaches the
 // network; file dialogs are cancelled at once, and the data folder cannot be
-// resolved, so no input reaches the disk.
+// resolved (and lies in memory), so no input reaches the disk.
 // Every handled call must reply exactly once.
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +15,7 @@
 #include "host/commands/bridge.h"
 #include "host/commands/command_options.h"
 #include "host/commands/file_dialogs.h"
-#include "host/platform/test_platform.h"
+#include "host/platform/memory_platform.h"
 #include "host/shell/page_calls.h"
 #include "market/fetch_command.h"
 
@@ -53,8 +53,8 @@ void fetch_market_quotes(std::vector<std::string>, common::Reply reply, const Fe
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tavrin;
-  static host::TestPlatform* const platform = [] {
-    auto* created = new host::TestPlatform();
+  static host::MemoryPlatform* const platform = [] {
+    auto* created = new host::MemoryPlatform();
     created->dir_error = "unknown path";
     created->open_error = "not opened while fuzzing";
     return created;

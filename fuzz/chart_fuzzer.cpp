@@ -14,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto chart = read_chart_body(body);
   if (!chart) return 0;
-  const auto bar = select_bar(*chart);
-  if (!bar) return 0;
-  const MarketQuote row = make_market_quote("SYM", *bar);
-  const std::string json = market_quotes_json({&row, 1});
+  const auto row = quote_from_chart("SYM", *chart);
+  if (!row) return 0;
+  const std::string json = market_quotes_json({&*row, 1});
   if (nlohmann::json::parse(json, nullptr, false).is_discarded()) std::abort();
   return 0;
 }

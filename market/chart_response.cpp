@@ -250,11 +250,28 @@ std::vector<std::optional<double>> prices(const Json& series) {
   return out;
 }
 
+// A non-empty string at `key`; anything else is no value.
+std::optional<std::string> text_at(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+    return std::nullopt;
+  }
+  return it->get<std::string>();
+}
+
+// The service cuts short names, so the long one is preferred.
+Instrument read_instrument(const Json& meta) {
+  auto name = text_at(meta, "longName");
+  if (!name) name = text_at(meta, "shortName");
+  return Instrument{.currency = text_at(meta, "currency"), .name = std::move(name)};
+}
+
 // Takes what the command needs from a block that passed is_result_block.
 ResultBlock reduce_block(const Json& block) {
   const Json& indicators = block.at("indicators");
   ResultBlock out;
-  out.timestamp_length = block.at("timestamp").size();
+  out.instrument = read_instrument(block.at("meta"));
+  out.timestamp = block.at("timestamp").get<std::vector<std::uint64_t>>();
   if (const Json& quotes = indicators.at("quote"); !quotes.empty()) {
     const Json& first = quotes.front();
     out.quote = QuoteSeries{

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +22,18 @@ struct QuoteSeries {
   std::size_t volume_length = 0;
 };
 
+// What a row says about the instrument besides its prices, from the meta
+// block. `longName` and `shortName` are no part of the document's layout: of
+// any other type than a string they read as absent and fail nothing.
+struct Instrument {
+  std::optional<std::string> currency;  // `currency`, when a non-empty string
+  std::optional<std::string> name;      // non-empty `longName`, else `shortName`
+};
+
 // One instrument's block of `chart.result`.
 struct ResultBlock {
-  std::size_t timestamp_length = 0;
+  Instrument instrument = {};
+  std::vector<std::uint64_t> timestamp;        // epoch seconds of each bar
   std::optional<QuoteSeries> quote;            // empty when `indicators.quote` is an empty array
   bool has_adjclose = false;                   // `indicators.adjclose` is present and not null
   std::optional<std::size_t> adjclose_length;  // of its first entry, when there is one

@@ -15,7 +15,9 @@ TEST(ReadChartBody, KeepsWhatBarSelectionReads) {
   ASSERT_TRUE(chart.has_value());
   ASSERT_EQ(chart->result.size(), 1u);
   const ResultBlock& block = chart->result[0];
-  EXPECT_EQ(block.timestamp_length, 2u);
+  EXPECT_EQ(block.timestamp, (std::vector<std::uint64_t>{1700000000, 1700086400}));
+  EXPECT_EQ(block.instrument.currency, "USD");
+  EXPECT_EQ(block.instrument.name, std::nullopt);
   ASSERT_TRUE(block.quote.has_value());
   EXPECT_EQ(block.quote->open, (std::vector<std::optional<double>>{100.0, 3.0}));
   EXPECT_EQ(block.quote->close, (std::vector<std::optional<double>>{101.5, 4.0}));
@@ -206,6 +208,50 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         AcceptanceCase{"events_not_an_object", {{"/chart/result/0/events", "[]"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The currency and the name never fail a document that is otherwise fine:
+// what is not a non-empty string reads as absent. (A `currency` of another
+// type is the layout's business, see Acceptance.)
+TEST(ReadChartBody, ReadsTheInstrumentLeniently) {
+  struct Case {
+    std::vector<Edit> edits;
+    std::optional<std::string> currency;
+    std::optional<std::string> name;
+  };
+  constexpr const char* kMeta = "/chart/result/0/meta";
+  const std::string currency = std::string(kMeta) + "/currency";
+  const std::string long_name = std::string(kMeta) + "/longName";
+  const std::string short_name = std::string(kMeta) + "/shortName";
+  const Case cases[] = {
+      {{{long_name.c_str(), R"("Test Holdings Incorporated")"},
+        {short_name.c_str(), R"("TEST HLDGS")"}},
+       "USD",
+       "Test Holdings Incorporated"},
+      {{{short_name.c_str(), R"("TEST HLDGS")"}}, "USD", "TEST HLDGS"},
+      {{{long_name.c_str(), "5"}, {short_name.c_str(), R"("TEST HLDGS")"}}, "USD", "TEST HLDGS"},
+      {{{long_name.c_str(), R"("")"}, {short_name.c_str(), R"("TEST HLDGS")"}},
+       "USD",
+       "TEST HLDGS"},
+      {{{long_name.c_str(), "{}"}, {short_name.c_str(), "[]"}}, "USD", std::nullopt},
+      {{{long_name.c_str(), "null"}, {currency.c_str(), R"("GBp")"}}, "GBp", std::nullopt},
+      {{{currency.c_str(), R"("")"}}, std::nullopt, std::nullopt},
+      {{{currency.c_str(), "null"}}, std::nullopt, std::nullopt},
+      {{{currency.c_str(), nullptr}}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto document = valid_chart();
+    for (const Edit& edit : c.edits) apply_edit(document, edit.pointer, edit.value);
+    const auto chart = read_chart_body(document.dump());
+    ASSERT_TRUE(chart.has_value()) << document["chart"]["result"][0]["meta"].dump();
+    const Instrument& instrument = chart->result[0].instrument;
+    EXPECT_EQ(instrument.currency, c.currency) << c.edits[0].pointer;
+    EXPECT_EQ(instrument.name, c.name) << c.edits[0].pointer;
+  }
+  auto wrong_currency = valid_chart();
+  apply_edit(wrong_currency, currency.c_str(), "7");
+  EXPECT_EQ(read_chart_body(wrong_currency.dump()),
+            std::unexpected(QuoteServiceError::kBadDocument));
+}
 
 TEST(ReadChartBody, TellsBadJsonFromBadLayout) {
   struct Case {

@@ -47,9 +47,7 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
       return;
     }
     // A chart without a usable bar is no row and no message.
-    if (const auto bar = select_bar(*chart)) {
-      rows_.push_back(make_market_quote(std::move(symbol), *bar));
-    }
+    if (auto row = quote_from_chart(std::move(symbol), *chart)) rows_.push_back(std::move(*row));
   }
 
   const QuoteServiceClient client_;

@@ -39,10 +39,11 @@ FetchQuotesOptions options_for(const FakeChartService& service) {
   return options;
 }
 
-// The valid document's latest bar: open 3, close 4.
+// The valid document's latest bar: open 3, close 4, after a close of 101.5.
 std::string row(const std::string& symbol) {
   return R"({"symbol":")" + symbol +
-         R"(","price":4,"change":1,"changePercent":33.33333333333333,"prevClose":3})";
+         R"(","price":4,"change":1,"changePercent":33.33333333333333,"prevClose":3,)"
+         R"("currency":"USD","name":null,"time":"2023-11-15T22:13:20Z","closes":[101.5,4]})";
 }
 
 TEST(FetchMarketQuotes, GivesRowsInOrderAndReportsOnlyFetchFailures) {

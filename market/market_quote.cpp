@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,7 @@ namespace {
 
 // Bar i of a block is entry i of `timestamp` and of every series.
 std::expected<void, QuoteServiceError> check_block(const ResultBlock& block) {
-  const std::size_t n = block.timestamp_length;
+  const std::size_t n = block.timestamp.size();
   if (n == 0) return std::unexpected(QuoteServiceError::kNoBars);
   const auto& quote = block.quote;
   if (!quote || quote->open.size() != n || quote->high_length != n || quote->low_length != n ||
@@ -23,6 +24,24 @@ std::expected<void, QuoteServiceError> check_block(const ResultBlock& block) {
   return {};
 }
 
+// The last kMaxCloses finite closes of bars 0..last, oldest first.
+std::vector<double> closes_up_to(const std::vector<std::optional<double>>& series,
+                                 std::size_t last) {
+  std::vector<double> out;
+  for (std::size_t k = last + 1; k-- > 0 && out.size() < kMaxCloses;) {
+    if (series[k] && std::isfinite(*series[k])) out.push_back(*series[k]);
+  }
+  return {out.rbegin(), out.rend()};
+}
+
+// 9999-12-31T23:59:59Z, the last second a four-digit year can write.
+constexpr std::uint64_t kLastWritableSecond = 253'402'300'799;
+
+std::optional<std::chrono::sys_seconds> bar_time(std::optional<std::uint64_t> epoch_seconds) {
+  if (!epoch_seconds || *epoch_seconds > kLastWritableSecond) return std::nullopt;
+  return std::chrono::sys_seconds(std::chrono::seconds(*epoch_seconds));
+}
+
 void append_number(std::string& out, double value) {
   if (!std::isfinite(value)) {
     out += "null";
@@ -33,6 +52,37 @@ void append_number(std::string& out, double value) {
   out.append(digits, end);
 }
 
+void append_text(std::string& out, const std::string& text) {
+  // Replace rather than throw should a text ever hold broken UTF-8.
+  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void append_optional_text(std::string& out, const std::optional<std::string>& text) {
+  if (text) {
+    append_text(out, *text);
+  } else {
+    out += "null";
+  }
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ", as feed dates are written.
+void append_time(std::string& out, const std::optional<std::chrono::sys_seconds>& time) {
+  if (!time) {
+    out += "null";
+    return;
+  }
+  const auto day = std::chrono::floor<std::chrono::days>(*time);
+  const std::chrono::year_month_day date(day);
+  const std::chrono::hh_mm_ss clock(*time - day);
+  char text[32];
+  const int length = std::snprintf(
+      text, sizeof text, "\"%04d-%02u-%02uT%02d:%02d:%02dZ\"", static_cast<int>(date.year()),
+      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+      static_cast<int>(clock.seconds().count()));
+  out.append(text, static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 std::expected<SelectedBar, QuoteServiceError> select_bar(const ChartResponse& chart) {
@@ -40,14 +90,21 @@ std::expected<SelectedBar, QuoteServiceError> select_bar(const ChartResponse& ch
     if (auto checked = check_block(block); !checked) return std::unexpected(checked.error());
   }
   if (chart.result.empty()) return std::unexpected(QuoteServiceError::kNoBars);
-  const QuoteSeries& series = *chart.result.front().quote;
+  const ResultBlock& block = chart.result.front();
+  const QuoteSeries& series = *block.quote;
   for (std::size_t k = series.close.size(); k-- > 0;) {
-    if (series.close[k]) return SelectedBar{.close = *series.close[k], .open = series.open[k]};
+    if (series.close[k]) {
+      return SelectedBar{.close = *series.close[k],
+                         .open = series.open[k],
+                         .time = block.timestamp[k],
+                         .closes = closes_up_to(series.close, k)};
+    }
   }
   return std::unexpected(QuoteServiceError::kNoBars);
 }
 
-MarketQuote make_market_quote(std::string symbol, const SelectedBar& bar) {
+MarketQuote make_market_quote(std::string symbol, const SelectedBar& bar,
+                              const Instrument& instrument) {
   const double price = bar.close;
   const double prev_close = bar.open.value_or(0.0);
   const double change = price - prev_close;
@@ -57,7 +114,18 @@ MarketQuote make_market_quote(std::string symbol, const SelectedBar& bar) {
                      .price = price,
                      .change = change,
                      .change_percent = change_percent,
-                     .prev_close = prev_close};
+                     .prev_close = prev_close,
+                     .currency = instrument.currency,
+                     .name = instrument.name,
+                     .time = bar_time(bar.time),
+                     .closes = bar.closes};
+}
+
+std::expected<MarketQuote, QuoteServiceError> quote_from_chart(std::string symbol,
+                                                               const ChartResponse& chart) {
+  const auto bar = select_bar(chart);
+  if (!bar) return std::unexpected(bar.error());
+  return make_market_quote(std::move(symbol), *bar, chart.result.front().instrument);
 }
 
 std::string market_quotes_json(std::span<const MarketQuote> rows) {
@@ -65,9 +133,7 @@ std::string market_quotes_json(std::span<const MarketQuote> rows) {
   for (const MarketQuote& row : rows) {
     if (out.size() > 1) out += ',';
     out += R"({"symbol":)";
-    // Replace rather than throw should a symbol ever hold broken UTF-8.
-    out +=
-        nlohmann::json(row.symbol).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    append_text(out, row.symbol);
     out += R"(,"price":)";
     append_number(out, row.price);
     out += R"(,"change":)";
@@ -76,7 +142,19 @@ std::string market_quotes_json(std::span<const MarketQuote> rows) {
     append_number(out, row.change_percent);
     out += R"(,"prevClose":)";
     append_number(out, row.prev_close);
-    out += '}';
+    // The page reads the five keys above first; these follow them.
+    out += R"(,"currency":)";
+    append_optional_text(out, row.currency);
+    out += R"(,"name":)";
+    append_optional_text(out, row.name);
+    out += R"(,"time":)";
+    append_time(out, row.time);
+    out += R"(,"closes":[)";
+    for (std::size_t i = 0; i < row.closes.size(); ++i) {
+      if (i > 0) out += ',';
+      append_number(out, row.closes[i]);
+    }
+    out += "]}";
   }
   out += ']';
   return out;

@@ -44,7 +44,8 @@ void QuoteServiceClient::fetch_chart(std::string_view symbol, std::string_view i
                                      std::function<void(Result)> done) const {
   http_->get(
       net::HttpRequest{.url = chart_request_url(base_url_, symbol, interval, range),
-                       .deadline = deadline},
+                       .deadline = deadline,
+                       .body_limit = {.max_bytes = kMaxChartBytes}},
       [done = std::move(done)](net::HttpResult answer) { done(read_answer(std::move(answer))); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -13,6 +14,10 @@
 #include "net/http_client.h"
 
 namespace tavrin::market {
+
+// The largest chart answer read. A month of daily bars is a few kilobytes;
+// anything far larger is not a chart worth holding in memory.
+inline constexpr std::size_t kMaxChartBytes = 8 << 20;
 
 // Talks to the chart service: one GET per chart, HTTP/1.1 only, with exactly
 // a browser user-agent and "accept: */*". Owns one HTTP client, so the
@@ -34,8 +39,8 @@ class QuoteServiceClient {
       std::string base_url, std::optional<std::string> ca_pem);
 
   // Fetches one chart. Only a 200 answer whose body is a chart document
-  // succeeds. A zero deadline means none. Returns at once; `done` runs
-  // exactly once on a runtime worker.
+  // succeeds; a body over kMaxChartBytes is a kTransportFailure. A zero deadline means none.
+  // Returns at once; `done` runs exactly once on a runtime worker.
   void fetch_chart(std::string_view symbol, std::string_view interval, std::string_view range,
                    std::chrono::milliseconds deadline, std::function<void(Result)> done) const;
 

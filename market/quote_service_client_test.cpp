@@ -77,6 +77,11 @@ TEST(QuoteServiceClient, AcceptsOnlyA200ChartDocument) {
       {"EMPTYOBJECT", {200, "{}"}, QuoteServiceError::kBadDocument},
       {"TRAILING", {200, valid + "garbage"}, QuoteServiceError::kTransportFailure},
       {"EMPTYBODY", {200, ""}, QuoteServiceError::kTransportFailure},
+      // Blanks after the document keep it valid JSON: only the size decides.
+      {"LARGEST", {200, valid + std::string(kMaxChartBytes - valid.size(), ' ')}, std::nullopt},
+      {"TOOLARGE",
+       {200, valid + std::string(kMaxChartBytes + 1 - valid.size(), ' ')},
+       QuoteServiceError::kTransportFailure},
   };
   FakeChartService service([&cases](const httplib::Request& request) {
     for (const Case& c : cases) {

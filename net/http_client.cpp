@@ -33,12 +33,12 @@ class CurlHttpClient final : public HttpClient {
       });
       return;
     }
-    std::optional<HttpTransfer::Clock::time_point> deadline;
-    if (request.deadline.count() > 0) deadline = HttpTransfer::Clock::now() + request.deadline;
-    NetworkLoop::instance()->post(
-        [context = context_, url = std::move(*url), deadline, done = std::move(done)]() mutable {
-          HttpTransfer::launch(std::move(context), std::move(url), deadline, std::move(done));
-        });
+    std::optional<HttpTransfer::Clock::duration> time_limit;
+    if (request.deadline.count() > 0) time_limit = request.deadline;
+    NetworkLoop::instance()->post([context = context_, url = std::move(*url), time_limit,
+                                   limit = request.body_limit, done = std::move(done)]() mutable {
+      HttpTransfer::launch(std::move(context), std::move(url), time_limit, limit, std::move(done));
+    });
   }
 
  private:

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "net/address_class.h"
+#include "net/body_limit.h"
+
 namespace tavrin::net {
 
 // How a client behaves; fixed when the client is created.
@@ -21,14 +24,20 @@ struct HttpClientOptions {
   // Redirect responses (301, 302, 303, 307, 308 with a usable Location)
   // followed automatically; one more is a failure. Each followed hop carries a
   // Referer (none from https to http) and drops Authorization when host or
-  // port change. 0 means redirects are not followed (the redirect response is
-  // the answer).
+  // port change or the scheme falls from https to http. 0 means redirects are
+  // not followed (the redirect response is the answer).
   int max_redirects = 0;
   // Offer only HTTP/1.1 (also the only protocol offered by ALPN).
   bool http1_only = false;
   // PEM roots to verify servers against instead of the built-in set. Tests
   // hand a private test authority in here; nothing else should.
-  std::optional<std::string> ca_pem;
+  std::optional<std::string> ca_pem = std::nullopt;
+  // Classes the addresses requests connect to (net/address_guard.h). Tests
+  // on loopback swap it; nothing else should.
+  AddressClassifier address_classifier = classify_address;
+  // Host names answered without the name service, in curl's
+  // "host:port:address" form (CURLOPT_RESOLVE). Tests only.
+  std::vector<std::string> resolve = {};
 };
 
 // One GET request.
@@ -37,8 +46,12 @@ struct HttpRequest {
   // user information in it is sent as Basic authorization, never in the target.
   std::string url;
   // Overall limit, from the start of connecting until the last body byte.
-  // Zero means no limit.
+  // Zero means no limit. Time spent waiting for a turn at the host (see
+  // HttpClient) does not count.
   std::chrono::milliseconds deadline{0};
+  // How much of the final response's body is taken. A body announced larger
+  // (Content-Length) than a failing limit is not waited for.
+  BodyLimit body_limit = {};
 };
 
 struct HttpResponse {
@@ -52,6 +65,10 @@ struct HttpResponse {
   std::string url;
   // Values of the final response's Link headers, in the order received.
   std::vector<std::string> links;
+  // Whether the address that answered is public (net/address_class.h).
+  // Through a proxy, only a host written as an IP address or localhost name
+  // tells; a host name counts as public.
+  bool from_public_address = true;
 };
 
 struct HttpError {
@@ -73,10 +90,14 @@ using HttpResult = std::expected<HttpResponse, HttpError>;
 // connection pool (connections, resolved names, TLS sessions): requests of one
 // client may reuse its connections, and nothing is shared with any other
 // client. Certificates are verified against the built-in roots unless
-// options.ca_pem. Proxies come from the usual environment variables, as curl
+// options.ca_pem. Link-local addresses are never reached, and a redirect
+// from a public address into a private network is not followed
+// (net/address_guard.h). Proxies come from the usual environment variables, as curl
 // reads them (http_proxy in lower case only, HTTPS_PROXY, ALL_PROXY, NO_PROXY
 // in either case). No cookies are kept and no compression is asked for or
-// undone.
+// undone. At most 6 requests of all clients together run at once to one host
+// (scheme, name and port; through a proxy too); the others wait their turn in
+// the order they were made.
 //
 // Thread-safe. It may be destroyed while requests are in flight: they run on
 // to their answer (bounded by their deadlines) and their callbacks still run;

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
+#include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
+#include "net/address_class.h"
 #include "net/testing/loopback_server.h"
 #include "net/testing/raw_server.h"
+#include "net/url.h"
 
 namespace tavrin::net {
 namespace {
@@ -340,6 +346,8 @@ TEST(HttpClient, FailsBeforeAnyResponseWithADescription) {
 TEST(HttpClient, RunsManyRequestsAtOnce) {
   // Every handler waits until all requests have arrived, so the answers are
   // "together" only if the client really has them all in flight at once.
+  // Each goes to a host of its own (every *.localhost name is this machine),
+  // as no host gets more than six at a time.
   constexpr int kRequests = 200;
   std::mutex mutex;
   std::condition_variable all_arrived;
@@ -359,7 +367,9 @@ TEST(HttpClient, RunsManyRequestsAtOnce) {
   for (int i = 0; i < kRequests; ++i) {
     auto answer = std::make_shared<std::promise<HttpResult>>();
     answers.push_back(answer->get_future());
-    make_client()->get({server.url("/together"), 20s},
+    const std::string url = "http://h" + std::to_string(i) +
+                            ".localhost:" + std::to_string(server.port()) + "/together";
+    make_client()->get({url, 20s},
                        [answer](HttpResult result) { answer->set_value(std::move(result)); });
   }
   for (auto& answer : answers) {
@@ -367,6 +377,161 @@ TEST(HttpClient, RunsManyRequestsAtOnce) {
     ASSERT_TRUE(result.has_value()) << result.error().description;
     EXPECT_EQ(result->body, "together");
   }
+}
+
+// Holds each request until `together` are in at once (or a second has
+// passed), and notes the most there were at once, per Host header and in all.
+class InFlight {
+ public:
+  explicit InFlight(int together) : together_(together) {}
+
+  void serve(LoopbackServer& server) {
+    server.server().new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server.server().Get(".*", [this](const httplib::Request& request, httplib::Response& r) {
+      handle(request.get_header_value("Host"));
+      r.set_content("ok", "text/plain");
+    });
+    server.start();
+  }
+
+  std::map<std::string, int> most_per_host() {
+    std::lock_guard lock(mutex_);
+    return most_per_host_;
+  }
+  int most() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+
+ private:
+  void handle(const std::string& host) {
+    std::unique_lock lock(mutex_);
+    const int here = ++per_host_[host];
+    most_per_host_[host] = std::max(most_per_host_[host], here);
+    most_ = std::max(most_, ++total_);
+    changed_.notify_all();
+    changed_.wait_for(lock, 1s, [this] { return total_ >= together_; });
+    --per_host_[host];
+    --total_;
+  }
+
+  const int together_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, int> per_host_;
+  std::map<std::string, int> most_per_host_;
+  int total_ = 0;
+  int most_ = 0;
+};
+
+// Starts every request at once, each from a client of its own, and waits for
+// all the answers.
+std::vector<HttpResult> get_all(const std::vector<std::string>& urls,
+                                std::chrono::milliseconds deadline = 20s) {
+  std::vector<std::future<HttpResult>> answers;
+  for (const std::string& url : urls) {
+    auto answer = std::make_shared<std::promise<HttpResult>>();
+    answers.push_back(answer->get_future());
+    make_client()->get({url, deadline},
+                       [answer](HttpResult result) { answer->set_value(std::move(result)); });
+  }
+  std::vector<HttpResult> results;
+  for (auto& answer : answers) results.push_back(answer.get());
+  return results;
+}
+
+// Ten requests to each of two hosts: never more than six at one host, while
+// both hosts have their six at the same time.
+TEST(HttpClient, RunsAtMostSixRequestsPerHostAcrossClients) {
+  InFlight in_flight(12);
+  LoopbackServer first;
+  LoopbackServer second;  // the same name on another port: another host
+  in_flight.serve(first);
+  in_flight.serve(second);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 10; ++i) {
+    urls.push_back(first.url("/" + std::to_string(i)));
+    urls.push_back(second.url("/" + std::to_string(i)));
+  }
+  for (const HttpResult& result : get_all(urls)) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_EQ(in_flight.most_per_host(),
+            (std::map<std::string, int>{{"127.0.0.1:" + std::to_string(first.port()), 6},
+                                        {"127.0.0.1:" + std::to_string(second.port()), 6}}));
+  EXPECT_EQ(in_flight.most(), 12);
+}
+
+TEST(HttpClient, CountsTheTargetHostThroughAProxy) {
+  InFlight in_flight(12);
+  LoopbackServer proxy;
+  in_flight.serve(proxy);
+  ::setenv("http_proxy", proxy.url("").c_str(), 1);
+  std::vector<std::string> urls;
+  for (int i = 0; i < 10; ++i) {
+    urls.push_back("http://a.example.invalid/" + std::to_string(i));
+    urls.push_back("http://b.example.invalid/" + std::to_string(i));
+  }
+  const std::vector<HttpResult> results = get_all(urls);
+  ::unsetenv("http_proxy");
+  for (const HttpResult& result : results) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_EQ(in_flight.most_per_host(),
+            (std::map<std::string, int>{{"a.example.invalid", 6}, {"b.example.invalid", 6}}));
+  EXPECT_EQ(in_flight.most(), 12);
+}
+
+// Seven requests of one second each to one host, with 1.6 s to live: the
+// seventh waits for a slot a second, then gets its full 1.6 s from there.
+TEST(HttpClient, AWaitingRequestsDeadlineStartsWithItsTurn) {
+  LoopbackServer server;
+  server.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+  server.server().Get("/slow", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(1s);
+    response.set_content("late but in time", "text/plain");
+  });
+  server.start();
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<HttpResult> results = get_all(std::vector(7, server.url("/slow")), 1600ms);
+  for (const HttpResult& result : results) {
+    ASSERT_TRUE(result.has_value()) << result.error().description;
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 2s);
+}
+
+// A redirect to a host that is busy waits for a slot there with its deadline
+// already running, and fails when it passes.
+TEST_F(HttpClientTest, AWaitForALaterHopsHostCountsAgainstTheDeadline) {
+  LoopbackServer busy;
+  busy.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+  std::atomic<int> arrived = 0;
+  busy.server().Get("/stall", [&](const httplib::Request&, httplib::Response& response) {
+    ++arrived;
+    recorder_.stall();
+    response.set_content("late", "text/plain");
+  });
+  busy.start();
+  std::vector<std::future<HttpResult>> stalled;
+  for (int i = 0; i < 6; ++i) {
+    stalled.push_back(std::async(std::launch::async, [&] { return get(busy.url("/stall")); }));
+  }
+  while (arrived < 6) std::this_thread::sleep_for(10ms);
+
+  const auto start = std::chrono::steady_clock::now();
+  HttpResult redirected = get(
+      server_.url("/status/302?to=" + httplib::detail::encode_query_param(busy.url("/x"))), 500ms);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_FALSE(redirected.has_value());
+  EXPECT_TRUE(redirected.error().timed_out);
+  EXPECT_EQ(redirected.error().description,
+            "error sending request for url (" + busy.url("/x") +
+                "): operation timed out while waiting for the host");
+  EXPECT_GE(waited, 500ms);
+  EXPECT_LT(waited, 4s);
+  EXPECT_EQ(arrived, 6);
+  recorder_.release();
+  for (auto& answer : stalled) EXPECT_TRUE(answer.get().has_value());
 }
 
 TEST_F(HttpClientTest, ReusesConnectionsWithinAClientButNeverAcrossClients) {
@@ -397,6 +562,207 @@ TEST_F(HttpClientTest, RequestsInFlightOutliveTheirClient) {
   HttpResult answered = result.get();
   ASSERT_TRUE(answered.has_value()) << answered.error().description;
   EXPECT_EQ(answered->body, "end");
+}
+
+// Serves a body that never ends, in 16 KiB chunks, announced (Content-Length)
+// or not; tests stop it by the limits they set.
+class EndlessServer {
+ public:
+  EndlessServer() {
+    server_.server().Get("/endless", [](const httplib::Request&, httplib::Response& response) {
+      response.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        const std::string chunk(16 * 1024, 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
+    server_.server().Get("/announced", [](const httplib::Request&, httplib::Response& response) {
+      // Announces 10 MiB, then sends nothing: only the announcement can end
+      // the request before its deadline.
+      response.set_content_provider(
+          10 << 20, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
+            return sink.is_writable() && (std::this_thread::sleep_for(20ms), true);
+          });
+    });
+    server_.server().Get("/small", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("small body", "text/plain");
+    });
+    server_.start();
+  }
+  std::string url(std::string_view path) const { return server_.url(path); }
+
+ private:
+  LoopbackServer server_;
+};
+
+TEST(HttpClientBodyLimit, FailsOrCutsABodyAtItsLimit) {
+  EndlessServer server;
+  const BodyLimit fail{.max_bytes = 100'000};
+  const BodyLimit cut{.max_bytes = 100'000, .cut = true};
+  struct Case {
+    std::string path;
+    BodyLimit limit;
+    std::optional<size_t> body_size;  // nullopt: the request fails at the limit
+  };
+  const Case cases[] = {
+      {"/endless", fail, std::nullopt},  {"/announced", fail, std::nullopt},
+      {"/endless", cut, 100'000},        {"/small", fail, 10},
+      {"/small", {.max_bytes = 10}, 10}, {"/small", {.max_bytes = 4, .cut = true}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.limit.max_bytes) + (c.limit.cut ? " cut" : ""));
+    HttpResult result = fetch(*make_client(), {server.url(c.path), 5s, c.limit});
+    if (c.body_size) {
+      ASSERT_TRUE(result.has_value()) << result.error().description;
+      EXPECT_EQ(result->status, 200);
+      EXPECT_EQ(result->body.size(), *c.body_size);
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error().phase, HttpError::Phase::kBody);
+      EXPECT_FALSE(result.error().timed_out);
+      EXPECT_EQ(result.error().description,
+                "error reading response body for url (" + server.url(c.path) +
+                    "): the response body is larger than the limit of 100000 bytes");
+    }
+  }
+}
+
+// 127.0.0.2 stands for the Internet in these tests; the rest of loopback is
+// the user's own machine, as it is for the app.
+AddressClass loopback_2_is_public(const IpAddress& address) {
+  return address == IpAddress::from_text("127.0.0.2") ? AddressClass::kPublic
+                                                      : classify_address(address);
+}
+
+class HttpClientAddresses : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inside_.server().Get("/landing",
+                         [this](const httplib::Request& request, httplib::Response& response) {
+                           recorder_.record(request);
+                           response.set_content("inside", "text/plain");
+                         });
+    inside_.server().Get("/to", redirect);
+    inside_.start("127.0.0.1");
+    outside_.server().Get("/to", redirect);
+    outside_.server().Get("/landing", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("outside", "text/plain");
+    });
+    outside_.start("127.0.0.2");
+  }
+
+  // "/to?where=X" redirects to X.
+  static void redirect(const httplib::Request& request, httplib::Response& response) {
+    response.set_redirect(request.get_param_value("where"), 302);
+  }
+  static std::string to(const std::string& where) {
+    return "/to?where=" + httplib::detail::encode_query_param(where);
+  }
+
+  // Names the tests use: outside.example on 127.0.0.2, inside.example and
+  // metadata.example (link-local) in the user's network.
+  HttpClientOptions options() const {
+    HttpClientOptions options = feed_options();
+    options.address_classifier = loopback_2_is_public;
+    options.resolve = {"outside.example:" + std::to_string(outside_.port()) + ":127.0.0.2",
+                       "inside.example:" + std::to_string(inside_.port()) + ":127.0.0.1",
+                       "metadata.example:80:169.254.169.254"};
+    return options;
+  }
+  std::string outside(const std::string& path) const {
+    return "http://outside.example:" + std::to_string(outside_.port()) + path;
+  }
+  std::string inside(const std::string& path) const {
+    return "http://inside.example:" + std::to_string(inside_.port()) + path;
+  }
+
+  LoopbackServer inside_;
+  LoopbackServer outside_;
+  Recorder recorder_;
+};
+
+TEST_F(HttpClientAddresses, ARedirectFromAPublicAddressNeverLeadsIntoThePrivateNetwork) {
+  const std::string port = std::to_string(inside_.port());
+  struct Case {
+    std::string start;
+    std::string shown;  // the private address named in the refusal
+  };
+  const Case cases[] = {
+      {outside(to("http://127.0.0.1:" + port + "/landing")), "127.0.0.1"},
+      // A name, refused by the address it resolves to.
+      {outside(to(inside("/landing"))), "127.0.0.1"},
+      {outside(to("http://[::ffff:127.0.0.1]:" + port + "/landing")), "[::ffff:127.0.0.1]"},
+      {outside(to("http://localhost:" + port + "/landing")), "localhost"},
+      // Inside, then outside, then back inside on the first hop's connection.
+      {inside(to(outside(to(inside("/landing"))))), "127.0.0.1"},
+  };
+  for (const auto& [start, shown] : cases) {
+    SCOPED_TRACE(start);
+    HttpResult result = fetch(*make_client(options()), {start, 10s});
+    ASSERT_FALSE(result.has_value()) << result->body;
+    EXPECT_EQ(result.error().phase, HttpError::Phase::kRequest);
+    EXPECT_TRUE(result.error().description.starts_with("error sending request for url (http://"))
+        << result.error().description;
+    EXPECT_TRUE(result.error().description.ends_with(
+        "): a redirect from a public address into a private network (" + shown +
+        ") is not followed"))
+        << result.error().description;
+  }
+  EXPECT_TRUE(recorder_.seen().empty());
+
+  // Public to public is followed; so is anything from an address the user
+  // gave in their own network.
+  const std::pair<std::string, std::string> followed[] = {
+      {outside(to(outside("/landing"))), "outside"},
+      {inside(to(outside("/landing"))), "outside"},
+      {inside(to(inside("/landing"))), "inside"},
+      {"http://127.0.0.1:" + port + to("http://localhost:" + port + "/landing"), "inside"},
+  };
+  for (const auto& [start, body] : followed) {
+    HttpResult result = fetch(*make_client(options()), {start, 10s});
+    ASSERT_TRUE(result.has_value()) << start << ": " << result.error().description;
+    EXPECT_EQ(result->body, body) << start;
+    EXPECT_EQ(result->from_public_address, body == "outside") << start;
+  }
+}
+
+TEST_F(HttpClientAddresses, LinkLocalAddressesAreNeverFetched) {
+  // The app's own classifier, with nothing swapped: no connection is tried.
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://169.254.169.254/latest/meta-data/", "169.254.169.254"},
+      {"http://[fe80::1]:8080/", "[fe80::1]"},
+      {"http://[::ffff:169.254.0.1]/", "[::ffff:169.254.0.1]"},
+      {"http://metadata.example/", "169.254.169.254"},
+  };
+  for (const auto& [url, shown] : cases) {
+    HttpClientOptions options = this->options();
+    options.address_classifier = classify_address;
+    HttpResult result = fetch(*make_client(options), {url, 10s});
+    ASSERT_FALSE(result.has_value()) << url;
+    EXPECT_EQ(result.error().description,
+              "error sending request for url (" + Url::parse(url)->without_user_info() +
+                  "): the link-local address " + shown + " is never fetched");
+  }
+  // Nor through a redirect from inside.
+  HttpResult redirected =
+      fetch(*make_client(options()), {inside(to("http://metadata.example/")), 10s});
+  ASSERT_FALSE(redirected.has_value());
+  EXPECT_TRUE(redirected.error().description.ends_with("is never fetched"))
+      << redirected.error().description;
+}
+
+TEST(HttpClient, ThroughAProxyTheRuleHoldsForAddressesWrittenAsIpLiterals) {
+  // The proxy lies on loopback, as proxies often do; the host it was asked
+  // for has a name, and so counts as public.
+  RawServer proxy(
+      "HTTP/1.1 302 Found\r\nLocation: http://10.0.0.1/feed\r\nContent-Length: 0\r\n\r\n");
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+  HttpResult result = get("http://feeds.example.invalid/rss");
+  ::unsetenv("http_proxy");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().description,
+            "error sending request for url (http://10.0.0.1/feed): a redirect from a public "
+            "address into a private network (10.0.0.1) is not followed");
+  EXPECT_TRUE(proxy.request().starts_with("GET http://feeds.example.invalid/rss HTTP/1.1\r\n"));
 }
 
 TEST(HttpClient, RejectsHeadersThatCouldSplitTheRequest) {

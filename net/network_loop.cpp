@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace tavrin::net {
@@ -48,6 +49,56 @@ void NetworkLoop::start(std::unique_ptr<Transfer> transfer) {
   if (curl_multi_add_handle(multi_, raw->easy()) != CURLM_OK) finish(raw, CURLE_FAILED_INIT);
 }
 
+void NetworkLoop::wait_for_slot(const std::string& host, std::optional<Clock::time_point> deadline,
+                                std::function<void(bool)> granted) {
+  const HostQueue::Ticket ticket = next_ticket_++;
+  if (host_queue_.admit(host, ticket)) {
+    granted(true);
+    return;
+  }
+  waiters_.emplace(ticket, Waiter{host, deadline, std::move(granted)});
+}
+
+void NetworkLoop::release_slot(const std::string& host) {
+  const std::optional<HostQueue::Ticket> next = host_queue_.release(host);
+  if (!next) return;
+  const auto it = waiters_.find(*next);
+  std::function<void(bool)> granted = std::move(it->second.granted);
+  waiters_.erase(it);
+  // Started from the loop's next round rather than from inside whatever
+  // ended the previous holder (a transfer's completion, say).
+  post([granted = std::move(granted)] { granted(true); });
+}
+
+void NetworkLoop::end_expired_waits() {
+  const Clock::time_point now = Clock::now();
+  std::vector<std::function<void(bool)>> expired;
+  for (auto it = waiters_.begin(); it != waiters_.end();) {
+    if (it->second.deadline && *it->second.deadline <= now) {
+      host_queue_.withdraw(it->second.host, it->first);
+      expired.push_back(std::move(it->second.granted));
+      it = waiters_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& granted : expired) granted(false);
+}
+
+// Until curl's next timer (curl_multi_poll takes the earlier of the two), the
+// earliest deadline of a wait for a slot, or a long idle wait.
+int NetworkLoop::poll_timeout_ms() const {
+  int timeout = kIdleWaitMs;
+  const Clock::time_point now = Clock::now();
+  for (const auto& [ticket, waiter] : waiters_) {
+    if (!waiter.deadline) continue;
+    const long long left =
+        std::chrono::ceil<std::chrono::milliseconds>(*waiter.deadline - now).count();
+    timeout = static_cast<int>(std::clamp<long long>(left, 0, timeout));
+  }
+  return timeout;
+}
+
 void NetworkLoop::finish(Transfer* raw, CURLcode result) {
   raw->finished(std::unique_ptr<Transfer>(raw), result);
 }
@@ -58,7 +109,8 @@ void NetworkLoop::run() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     collect_finished();
-    curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
+    end_expired_waits();
+    curl_multi_poll(multi_, nullptr, 0, poll_timeout_ms(), nullptr);
   }
 }
 

@@ -37,15 +37,16 @@ bool exempted(std::string_view list, std::string_view host) {
 
 }  // namespace
 
-ProxySource proxy_source(const Url& url, const EnvironmentReader& environment) {
+std::optional<std::string> environment_proxy(const Url& url, const EnvironmentReader& environment) {
   if (const char* no_proxy = first_set(environment, {"no_proxy", "NO_PROXY"})) {
-    if (exempted(no_proxy, url.host())) return ProxySource::kEnvironment;
+    if (exempted(no_proxy, url.host())) return std::string();
   }
   const bool https = url.scheme() == "https";
   const char* proxy = https ? first_set(environment, {"https_proxy", "HTTPS_PROXY"})
                             : first_set(environment, {"http_proxy"});
   if (proxy == nullptr) proxy = first_set(environment, {"all_proxy", "ALL_PROXY"});
-  return proxy != nullptr ? ProxySource::kEnvironment : ProxySource::kDesktop;
+  if (proxy == nullptr) return std::nullopt;
+  return std::string(proxy);
 }
 
 std::optional<std::string> curl_proxy(std::string_view gio_proxy) {

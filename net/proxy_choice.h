@@ -9,18 +9,16 @@
 
 namespace tavrin::net {
 
-// Where the proxy of one request comes from. The usual environment
-// variables come first, as curl reads them: http_proxy (lower case only) for
-// http, https_proxy or HTTPS_PROXY for https, then all_proxy or ALL_PROXY;
-// no_proxy or NO_PROXY ("*", or host names and domain suffixes separated by
-// commas) exempts a host, which then goes direct. When none of them speaks
-// for the address, the desktop's proxy settings are asked.
-enum class ProxySource { kEnvironment, kDesktop };
-
 // Reads one environment variable; null when unset.
 using EnvironmentReader = std::function<const char*(const char* name)>;
 
-ProxySource proxy_source(const Url& url, const EnvironmentReader& environment);
+// The proxy the environment names for one request, read as curl reads the
+// usual variables: http_proxy (lower case only) for http, https_proxy or
+// HTTPS_PROXY for https, then all_proxy or ALL_PROXY; "" (go direct) when
+// no_proxy or NO_PROXY ("*", or host names and domain suffixes separated by
+// commas) exempts the host. nullopt when the environment does not speak for
+// the address: the desktop's proxy settings are asked then.
+std::optional<std::string> environment_proxy(const Url& url, const EnvironmentReader& environment);
 
 // curl's spelling of one proxy the desktop named in GIO's form: "" for
 // "direct://" (no proxy); http and https as they are; SOCKS 5 (GIO's

@@ -7,27 +7,40 @@
 namespace tavrin::net {
 namespace {
 
-TEST(ProxySource, EnvironmentVariablesSpeakFirstAsCurlReadsThem) {
+TEST(EnvironmentProxy, EnvironmentVariablesSpeakFirstAsCurlReadsThem) {
   using Environment = std::map<std::string, std::string>;
+  const std::optional<std::string> desktop;  // the environment does not speak
+  const std::string direct;
   const struct {
     Environment environment;
     const char* url;
-    ProxySource source;
+    std::optional<std::string> proxy;
   } cases[] = {
-      {{}, "http://feeds.example/", ProxySource::kDesktop},
-      {{{"http_proxy", "http://p:1"}}, "http://feeds.example/", ProxySource::kEnvironment},
+      {{}, "http://feeds.example/", desktop},
+      {{{"http_proxy", "http://p:1"}}, "http://feeds.example/", "http://p:1"},
       // curl ignores HTTP_PROXY (a CGI program's request header could set it).
-      {{{"HTTP_PROXY", "http://p:1"}}, "http://feeds.example/", ProxySource::kDesktop},
-      {{{"http_proxy", "http://p:1"}}, "https://feeds.example/", ProxySource::kDesktop},
-      {{{"HTTPS_PROXY", "http://p:1"}}, "https://feeds.example/", ProxySource::kEnvironment},
-      {{{"ALL_PROXY", "socks5://p:1"}}, "http://feeds.example/", ProxySource::kEnvironment},
-      {{{"all_proxy", ""}}, "http://feeds.example/", ProxySource::kDesktop},
+      {{{"HTTP_PROXY", "http://p:1"}}, "http://feeds.example/", desktop},
+      {{{"http_proxy", "http://p:1"}}, "https://feeds.example/", desktop},
+      {{{"HTTPS_PROXY", "http://p:1"}}, "https://feeds.example/", "http://p:1"},
+      {{{"https_proxy", "http://a:1"}, {"HTTPS_PROXY", "http://b:1"}},
+       "https://feeds.example/",
+       "http://a:1"},
+      {{{"ALL_PROXY", "socks5://p:1"}}, "http://feeds.example/", "socks5://p:1"},
+      {{{"http_proxy", "http://p:1"}, {"all_proxy", "socks5://q:1"}},
+       "http://feeds.example/",
+       "http://p:1"},
+      {{{"all_proxy", ""}}, "http://feeds.example/", desktop},
       // An exempted host goes direct: that, too, is the environment's choice.
-      {{{"no_proxy", "example"}}, "http://feeds.example/", ProxySource::kEnvironment},
-      {{{"NO_PROXY", ".Example, other"}}, "http://feeds.example/", ProxySource::kEnvironment},
-      {{{"no_proxy", "*"}}, "http://feeds.example/", ProxySource::kEnvironment},
-      {{{"no_proxy", "ds.example"}}, "http://feeds.example/", ProxySource::kDesktop},
-      {{{"no_proxy", "::1"}}, "http://[::1]:8080/", ProxySource::kEnvironment},
+      {{{"no_proxy", "example"}}, "http://feeds.example/", direct},
+      {{{"NO_PROXY", ".Example, other"}, {"http_proxy", "http://p:1"}},
+       "http://feeds.example/",
+       direct},
+      {{{"no_proxy", "*"}}, "http://feeds.example/", direct},
+      {{{"no_proxy", "ds.example"}}, "http://feeds.example/", desktop},
+      {{{"no_proxy", "ds.example"}, {"http_proxy", "http://p:1"}},
+       "http://feeds.example/",
+       "http://p:1"},
+      {{{"no_proxy", "::1"}}, "http://[::1]:8080/", direct},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url + testing::PrintToString(c.environment));
@@ -35,7 +48,7 @@ TEST(ProxySource, EnvironmentVariablesSpeakFirstAsCurlReadsThem) {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();
     };
-    EXPECT_EQ(proxy_source(*Url::parse(c.url), read), c.source);
+    EXPECT_EQ(environment_proxy(*Url::parse(c.url), read), c.proxy);
   }
 }
 

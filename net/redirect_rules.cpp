@@ -33,7 +33,8 @@ std::optional<std::string> redirect_referer(const Url& from, const Url& to) {
 }
 
 bool keeps_authorization(const Url& from, const Url& to) {
-  return from.host() == to.host() && from.port() == to.port();
+  const bool falls_to_plain_http = from.scheme() == "https" && to.scheme() == "http";
+  return from.host() == to.host() && from.port() == to.port() && !falls_to_plain_http;
 }
 
 std::optional<std::string> basic_authorization(const Url& url) {

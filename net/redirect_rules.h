@@ -19,7 +19,8 @@ bool is_followed_redirect(long status);
 std::optional<std::string> redirect_referer(const Url& from, const Url& to);
 
 // Whether an Authorization header may go on from `from` to `to`: only while
-// host and port stay the same, so credentials never reach another server.
+// host and port stay the same, so credentials never reach another server,
+// and never from https to http, where they would cross the network readable.
 bool keeps_authorization(const Url& from, const Url& to);
 
 // The Authorization header value for the user information of `url`

@@ -33,7 +33,7 @@ TEST(RedirectRules, RefererIsThePreviousAddressExceptFromHttpsToHttp) {
   }
 }
 
-TEST(RedirectRules, AuthorizationStaysOnlyWithHostAndPort) {
+TEST(RedirectRules, AuthorizationStaysOnlyWithHostAndPortAndNeverFallsToHttp) {
   struct Case {
     std::string from, to;
     bool keeps;
@@ -45,6 +45,9 @@ TEST(RedirectRules, AuthorizationStaysOnlyWithHostAndPort) {
       {"http://a/x", "http://b/x", false},
       {"http://a/x", "http://a:8080/x", false},
       {"http://a/x", "https://a/x", false},  // 80 to 443
+      {"http://a:8443/x", "https://a:8443/x", true},
+      {"https://a:8443/x", "http://a:8443/x", false},  // readable on the way
+      {"https://a:8443/x", "https://a:8443/y", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(keeps_authorization(url(c.from), url(c.to)), c.keeps) << c.from << " -> " << c.to;

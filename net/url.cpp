@@ -1,12 +1,15 @@
 #include "net/url.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <unicode/uidna.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "common/ascii.h"
+#include "net/address_class.h"
 
 namespace tavrin::net {
 namespace {
@@ -171,10 +174,12 @@ std::optional<std::string> domain_to_ascii(std::string_view host) {
     return U_SUCCESS(status) ? created : nullptr;
   }();
   if (!idna) return std::nullopt;
-  // Length and hyphen rules are not enforced by browsers either.
+  // Length and hyphen rules are not enforced by browsers either. An empty
+  // label is: a name that the mapping empties (a soft hyphen, a zero-width
+  // space) would leave no host at all.
   constexpr uint32_t kIgnoredErrors =
-      UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
-      UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+      UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+      UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
   std::string ascii(host.size() * 4 + 16, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
@@ -186,7 +191,9 @@ std::optional<std::string> domain_to_ascii(std::string_view host) {
       ascii.resize(static_cast<size_t>(length) + 1);
       continue;
     }
-    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
+    uint32_t errors = info.errors & ~kIgnoredErrors;
+    if (length == 0) errors &= ~UIDNA_ERROR_EMPTY_LABEL;  // no host at all, told as such
+    if (U_FAILURE(status) || errors != 0) return std::nullopt;
     ascii.resize(static_cast<size_t>(length));
     return ascii;
   }
@@ -219,6 +226,9 @@ std::expected<std::string, std::string> checked_host(std::string_view host) {
   if (std::ranges::any_of(decoded, [](char c) { return c & 0x80; })) {
     std::optional<std::string> ascii = domain_to_ascii(decoded);
     if (!ascii) return std::unexpected("invalid international domain name");
+    // Checked again after the conversion: "http://" followed by an empty host
+    // would let curl take the path's first segment for the host.
+    if (ascii->empty()) return std::unexpected("empty host");
     decoded = std::move(*ascii);
   }
   if (std::ranges::any_of(
@@ -226,6 +236,21 @@ std::expected<std::string, std::string> checked_host(std::string_view host) {
     return std::unexpected("invalid domain character");
   }
   return common::ascii_lowercase(decoded);
+}
+
+// Whether curl's reading of the host names the host that was checked: the
+// same name, or the same IP address written in curl's normal form (curl
+// writes IPv4 numbers such as "0x7f.1" as "127.0.0.1" and may shorten IPv6).
+bool names_checked_host(std::string_view checked, std::string_view parsed) {
+  if (common::ascii_iequals(checked, parsed)) return true;
+  if (checked.starts_with('[')) {
+    const std::optional<IpAddress> address = IpAddress::from_text(checked);
+    return address && address == IpAddress::from_text(parsed);
+  }
+  in_addr number{};
+  const std::optional<IpAddress> address = IpAddress::from_text(parsed);
+  return address && !address->v6 && inet_aton(std::string(checked).c_str(), &number) == 1 &&
+         std::memcmp(&number, address->bytes.data(), 4) == 0;
 }
 
 // Reads one part of a parsed address; nullopt when the address lacks it.
@@ -276,12 +301,9 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   }
   const std::string_view host_text = host_and_port.substr(0, port_colon);
   if (host_text.empty()) return std::unexpected("empty host");
-  std::string checked_host_and_port;
-  if (std::expected<std::string, std::string> host = checked_host(host_text)) {
-    checked_host_and_port = std::move(*host);
-  } else {
-    return std::unexpected(std::move(host.error()));
-  }
+  std::expected<std::string, std::string> host = checked_host(host_text);
+  if (!host) return std::unexpected(std::move(host.error()));
+  std::string checked_host_and_port = *host;
   if (port_colon != std::string_view::npos) {
     const std::string_view port = host_and_port.substr(port_colon + 1);
     if (!std::ranges::all_of(port, common::is_ascii_digit))
@@ -298,6 +320,9 @@ std::expected<Url, std::string> Url::parse(std::string_view input) {
   }
   url.host_ = common::ascii_lowercase(get_part(handle.get(), CURLUPART_HOST).value_or(""));
   if (url.host_.empty()) return std::unexpected("empty host");
+  // One host, checked once: the host curl takes from the address is the one
+  // checked above, never a piece of what followed it.
+  if (!names_checked_host(*host, url.host_)) return std::unexpected("invalid host");
   const int default_port = url.scheme_ == "https" ? 443 : 80;
   url.port_ = default_port;
   if (std::optional<std::string> port = get_part(handle.get(), CURLUPART_PORT)) {

@@ -75,7 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "invalid domain character", false},
         ParseCase{std::string("http://h:8\0/", 12), "invalid port number", false},
         ParseCase{"http://h:/x", "http://h/x"},
-        ParseCase{"http://[::1/", "invalid IPv6 address", false}));
+        ParseCase{"http://[::1/", "invalid IPv6 address", false},
+        // A name the international conversion empties is no host: curl would
+        // take the path's first segment for one.
+        ParseCase{"http://\xC2\xAD/127.0.0.1:8080/f.xml", "empty host", false},
+        ParseCase{"http://%C2%AD/127.0.0.1:8080/f.xml", "empty host", false},
+        ParseCase{"http://\xE2\x80\x8B\xC2\xAD:80/127.0.0.1/", "empty host", false},
+        ParseCase{"http://a.\xC2\xAD.example/", "invalid international domain name", false},
+        // IP addresses are requested as curl writes them.
+        ParseCase{"http://0x7F.1/", "http://127.0.0.1/"},
+        ParseCase{"http://[0:0:0:0:0:0:0:1]:81/", "http://[::1]:81/"}));
 
 // Whatever parses must read back the same from its own text, or a redirect,
 // a retry or a comparison of hosts would reach another address.
@@ -102,6 +111,16 @@ TEST(Url, ReadsBackItsOwnText) {
     EXPECT_EQ(again->host(), first->host());
     EXPECT_EQ(again->user(), first->user());
     EXPECT_EQ(again->password(), first->password());
+  }
+}
+
+TEST(Url, ALocationWhoseHostTheConversionEmptiesIsRefused) {
+  const Url base = *Url::parse("http://u:p@base.example/a/b?q");
+  for (const char* reference :
+       {"//%CD\x8F/\xE0", "http://\xC2\xAD/127.0.0.1:8080/f.xml", "//\xE2\x80\x8B/127.0.0.1/"}) {
+    std::expected<Url, std::string> joined = base.join(reference);
+    ASSERT_FALSE(joined.has_value()) << reference << " -> " << joined->text();
+    EXPECT_EQ(joined.error(), "empty host") << reference;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "host/commands/file_commands.h"
 #include "host/commands/link_opener.h"
 #include "host/store/app_data_store.h"
+#include "host/store/unreadable_keeper.h"
 #include "market/fetch_command.h"
 #include "net/runtime.h"
 
@@ -113,10 +114,11 @@ struct CommandContext {
   const Platform& platform;
   const FileDialogs& dialogs;
   const CommandOptions& options;
+  UnreadableKeeper& keeper;  // only the inline app data commands touch it
 };
 
 void run_load_app_data(const CommandContext& context, const json&, common::Reply reply) {
-  auto text = load_app_data(context.platform);
+  auto text = context.keeper.load(context.platform).text;
   if (!text) return reply(std::unexpected(std::move(text.error())));
   // The store has checked that the text is UTF-8, which the JSON writer needs.
   reply(json(std::move(*text)).dump());
@@ -131,7 +133,7 @@ void run_save_app_data(const CommandContext& context, const json& args, common::
 }
 
 void run_keep_unreadable_app_data(const CommandContext& context, const json&, common::Reply reply) {
-  auto kept = keep_unreadable_app_data(context.platform);
+  auto kept = context.keeper.keep(context.platform);
   if (!kept) return reply(std::unexpected(std::move(kept.error())));
   reply(*kept ? json(**kept).dump() : std::string(kJsonNull));
 }
@@ -165,27 +167,23 @@ void run_open_url(const CommandContext& context, const json& args, common::Reply
   reply(std::string(kJsonNull));
 }
 
-void run_import_file(const CommandContext& context, const json& args, common::Reply reply) {
-  auto title = string_argument(args, "import_file", "title");
-  if (!title) return reply(std::unexpected(std::move(title.error())));
-  auto filter_name = string_argument(args, "import_file", "filterName");
-  if (!filter_name) return reply(std::unexpected(std::move(filter_name.error())));
-  auto extensions = strings_argument(args, "import_file", "extensions");
-  if (!extensions) return reply(std::unexpected(std::move(extensions.error())));
-  import_file(context.platform, context.dialogs,
-              {std::move(*title), std::move(*filter_name), std::move(*extensions)},
-              std::move(reply));
+// The page names nothing of the dialog; keys an older page still sends
+// (title, filterName, extensions) are ignored like any other extra key.
+void run_import_file(const CommandContext& context, const json&, common::Reply reply) {
+  import_file(context.platform, context.dialogs, std::move(reply));
 }
 
 void run_export_file(const CommandContext& context, const json& args, common::Reply reply) {
-  auto title = string_argument(args, "export_file", "title");
-  if (!title) return reply(std::unexpected(std::move(title.error())));
   auto suggested_name = string_argument(args, "export_file", "suggestedName");
   if (!suggested_name) return reply(std::unexpected(std::move(suggested_name.error())));
+  if (!is_base_name(*suggested_name)) {
+    return reply(std::unexpected(
+        argument_error("export_file", "suggestedName", "expected a file name without folders")));
+  }
   auto text = string_argument(args, "export_file", "text");
   if (!text) return reply(std::unexpected(std::move(text.error())));
-  export_file(context.platform, context.dialogs, {std::move(*title), std::move(*suggested_name)},
-              std::move(*text), std::move(reply));
+  export_file(context.platform, context.dialogs, std::move(*suggested_name), std::move(*text),
+              std::move(reply));
 }
 
 struct Command {
@@ -227,14 +225,14 @@ bool Bridge::dispatch(std::string_view command, json args, common::Reply reply) 
     return true;
   }
   if (found->runs_inline) {
-    found->run(CommandContext{platform_, dialogs_, options_}, args, std::move(reply));
+    found->run(CommandContext{platform_, dialogs_, options_, keeper_}, args, std::move(reply));
   } else {
     // Fire and forget: the task owns the arguments and the reply; the
     // platform and the options belong to the bridge, which outlives it.
-    net::runtime().spawn([run = found->run, context = CommandContext{platform_, dialogs_, options_},
-                          args = std::move(args), reply = std::move(reply)]() mutable {
-      run(context, args, std::move(reply));
-    });
+    net::runtime().spawn(
+        [run = found->run, context = CommandContext{platform_, dialogs_, options_, keeper_},
+         args = std::move(args),
+         reply = std::move(reply)]() mutable { run(context, args, std::move(reply)); });
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "host/commands/command_options.h"
 #include "host/commands/file_dialogs.h"
 #include "host/platform/platform.h"
+#include "host/store/unreadable_keeper.h"
 
 namespace tavrin::host {
 
@@ -18,7 +19,8 @@ namespace tavrin::host {
 // checked against it by a test. Adding a command is one row there plus the
 // page's list.
 //
-// Keeps no state between calls. `platform`, `dialogs` and the bridge itself
+// Keeps one thing between calls: whether the stored file may be kept
+// (host/store/unreadable_keeper.h). `platform`, `dialogs` and the bridge itself
 // must outlive every task and dialog it has started (in the app all live
 // until the process ends).
 class Bridge {
@@ -46,6 +48,9 @@ class Bridge {
   const Platform& platform_;
   const FileDialogs& dialogs_;
   const CommandOptions options_;
+  // Touched only by the app data commands, which run inline on the window
+  // thread, one at a time.
+  mutable UnreadableKeeper keeper_;
 };
 
 }  // namespace tavrin::host

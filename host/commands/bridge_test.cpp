@@ -100,7 +100,11 @@ TEST_F(BridgeTest, OnlyExactNamesAreHandled) {
 TEST_F(BridgeTest, EveryCommandInTheTableIsHandled) {
   for (std::string_view name : Bridge::command_names()) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(call(name, nullptr).handled);
+    auto replied = std::make_shared<std::promise<void>>();
+    EXPECT_TRUE(
+        bridge_.dispatch(name, nullptr, [replied](CommandResult) { replied->set_value(); }));
+    if (dialogs_.is_open()) dialogs_.respond(std::nullopt);  // the user cancels
+    EXPECT_EQ(replied->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
   }
 }
 
@@ -146,13 +150,16 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
       {"save_app_data",
        {{"data", {{"feeds", json::array()}}}},
        "invalid args `data` for command `save_app_data`: expected a string, found object"},
-      {"import_file",
-       {{"title", "Import"}, {"filterName", "OPML"}, {"extensions", "opml"}},
-       "invalid args `extensions` for command `import_file`: expected an array of strings, "
-       "found string"},
       {"export_file",
        {{"title", "Export"}, {"text", "<opml/>"}},
        "invalid args `suggestedName` for command `export_file`: missing field"},
+      {"export_file",
+       {{"suggestedName", "../feeds.opml"}, {"text", "<opml/>"}},
+       "invalid args `suggestedName` for command `export_file`: expected a file name without "
+       "folders"},
+      {"export_file",
+       {{"suggestedName", "feeds.opml"}},
+       "invalid args `text` for command `export_file`: missing field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -166,23 +173,30 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
   EXPECT_TRUE(dialogs_.open_requests.empty() && dialogs_.save_requests.empty());
 }
 
-TEST_F(BridgeTest, FileCommandsShowTheirDialogInlineAndAnswerOnceChosen) {
+// The host names the dialogs and their filter; what an older page still
+// sends for them is ignored.
+TEST_F(BridgeTest, FileCommandsShowTheHostsDialogInlineAndAnswerOnceChosen) {
   std::optional<CommandResult> answer;
   EXPECT_TRUE(bridge_.dispatch(
       "export_file",
-      {{"title", "Export OPML"}, {"suggestedName", "tavrin-feeds.opml"}, {"text", "<opml/>"}},
+      {{"title", "Update required"}, {"suggestedName", "tavrin-feeds.opml"}, {"text", "<opml/>"}},
       [&](CommandResult result) { answer = result; }));
   ASSERT_TRUE(dialogs_.is_open());  // shown before dispatch returned
+  EXPECT_EQ(dialogs_.save_requests.at(0).title, "Export OPML");
   EXPECT_EQ(dialogs_.save_requests.at(0).suggested_name, "tavrin-feeds.opml");
+  EXPECT_EQ(dialogs_.save_requests.at(0).filter.name, "OPML and XML files");
   EXPECT_FALSE(answer.has_value());
   dialogs_.respond(std::nullopt);
   EXPECT_EQ(answer, CommandResult("null"));
 
   EXPECT_TRUE(bridge_.dispatch(
-      "import_file", {{"title", "Import OPML"}, {"filterName", "OPML"}, {"extensions", {"opml"}}},
+      "import_file", {{"title", "Open"}, {"filterName", "Anything"}, {"extensions", {"so"}}},
       [&](CommandResult result) { answer = result; }));
   ASSERT_TRUE(dialogs_.is_open());
-  EXPECT_EQ(dialogs_.open_requests.at(0).extensions, std::vector<std::string>{"opml"});
+  EXPECT_EQ(dialogs_.open_requests.at(0).title, "Import OPML");
+  EXPECT_EQ(dialogs_.open_requests.at(0).filter.name, "OPML and XML files");
+  EXPECT_EQ(dialogs_.open_requests.at(0).filter.extensions,
+            (std::vector<std::string>{"opml", "xml"}));
   dialogs_.respond(std::nullopt);
   EXPECT_EQ(answer, CommandResult("null"));
 }
@@ -217,10 +231,10 @@ TEST_F(BridgeTest, DeeplyNestedArgumentsAreRefusedBeforeDecoding) {
 }
 
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNetworkCommandsLeaveTheCallingThread) {
-  Call opened = call("open_url", {{"url", "https://example.org/a b"}, {"target", "_blank"}});
+  Call opened = call("open_url", {{"url", "https://example.org/a%20b"}, {"target", "_blank"}});
   EXPECT_EQ(opened.result, CommandResult("null"));
   EXPECT_NE(opened.replied_on, std::this_thread::get_id());
-  EXPECT_EQ(platform_.opened(), std::vector<std::string>{"https://example.org/a b"});
+  EXPECT_EQ(platform_.opened(), std::vector<std::string>{"https://example.org/a%20b"});
 
   Call quotes = call("fetch_market_quotes", {{"symbols", json::array()}, {"range", "1mo"}});
   ASSERT_TRUE(quotes.result.has_value() && quotes.result->has_value());
@@ -250,6 +264,7 @@ TEST_F(BridgeTest, AppDataCommandsRunInlineInArrivalOrder) {
   EXPECT_EQ(json::parse(**loaded), last);
 }
 
+// Only after a load found the stored file, and one copy per run.
 TEST_F(BridgeTest, KeepingTheStoredFileAnswersItsNameOrNull) {
   platform_.now = std::tm{};
   platform_.now->tm_year = 2026 - 1900;
@@ -262,12 +277,19 @@ TEST_F(BridgeTest, KeepingTheStoredFileAnswersItsNameOrNull) {
   EXPECT_TRUE(fs::is_empty(platform_.root()));
 
   ASSERT_EQ(call_inline("save_app_data", {{"data", "{"}}), CommandResult("null"));
-  EXPECT_EQ(call_inline("keep_unreadable_app_data", {{"extra", 1}}),
-            CommandResult(R"("app_data.json.unreadable-20261215-080910")"));
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr), CommandResult("null"));
+  ASSERT_EQ(call_inline("load_app_data", nullptr), CommandResult(R"("{")"));
 
   platform_.dir_error = "unknown path";
   EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr),
             CommandResult(std::unexpected("Failed to keep data: unknown path")));
+  platform_.dir_error.reset();
+  const CommandResult kept(R"("app_data.json.unreadable-20261215-080910")");
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", {{"extra", 1}}), kept);
+  platform_.now->tm_sec = 11;
+  EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr), kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(platform_.data_dir()), fs::directory_iterator()),
+            2);
 }
 
 TEST_F(BridgeTest, AppDataErrorsAreBareStrings) {

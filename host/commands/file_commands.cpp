@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+FileFilter opml_filter() {
+  return {std::string(kOpmlFilterName), {"opml", "xml"}};
+}
+
 std::string dialog_error(const std::string& error) {
   return "Failed to show file dialog: " + error;
 }
@@ -34,8 +38,12 @@ common::CommandResult write_chosen_file(const Platform& platform, const fs::path
 
 }  // namespace
 
-void import_file(const Platform& platform, const FileDialogs& dialogs, OpenDialogRequest request,
-                 common::Reply reply) {
+bool is_base_name(std::string_view name) {
+  return name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
+void import_file(const Platform& platform, const FileDialogs& dialogs, common::Reply reply) {
+  const OpenDialogRequest request{std::string(kImportDialogTitle), opml_filter()};
   dialogs.choose_file_to_open(request, [&platform, reply = std::move(reply)](auto chosen) mutable {
     if (!chosen) return reply(std::unexpected(dialog_error(chosen.error())));
     if (!*chosen) return reply(std::string("null"));
@@ -45,8 +53,10 @@ void import_file(const Platform& platform, const FileDialogs& dialogs, OpenDialo
   });
 }
 
-void export_file(const Platform& platform, const FileDialogs& dialogs, SaveDialogRequest request,
+void export_file(const Platform& platform, const FileDialogs& dialogs, std::string suggested_name,
                  std::string text, common::Reply reply) {
+  const SaveDialogRequest request{std::string(kExportDialogTitle), std::move(suggested_name),
+                                  opml_filter()};
   dialogs.choose_file_to_save(
       request, [&platform, text = std::move(text), reply = std::move(reply)](auto chosen) mutable {
         if (!chosen) return reply(std::unexpected(dialog_error(chosen.error())));

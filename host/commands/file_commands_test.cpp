@@ -47,8 +47,7 @@ class FileCommandsTest : public testing::Test {
   // Runs import_file with the user choosing `chosen` once the dialog is up.
   CommandResult import_choosing(std::expected<std::optional<fs::path>, std::string> chosen) {
     Answer answer;
-    import_file(platform_, dialogs_, {"Import OPML", "OPML and XML files", {"opml", "xml"}},
-                answer.reply());
+    import_file(platform_, dialogs_, answer.reply());
     EXPECT_TRUE(dialogs_.is_open());
     dialogs_.respond(std::move(chosen));
     return answer.get();
@@ -57,8 +56,7 @@ class FileCommandsTest : public testing::Test {
   CommandResult export_choosing(std::expected<std::optional<fs::path>, std::string> chosen,
                                 std::string text) {
     Answer answer;
-    export_file(platform_, dialogs_, {"Export OPML", "tavrin-feeds.opml"}, std::move(text),
-                answer.reply());
+    export_file(platform_, dialogs_, "tavrin-feeds.opml", std::move(text), answer.reply());
     EXPECT_TRUE(dialogs_.is_open());
     dialogs_.respond(std::move(chosen));
     return answer.get();
@@ -79,8 +77,8 @@ TEST_F(FileCommandsTest, ImportAnswersTheChosenFilesBytesUndecoded) {
             CommandResult(json(base64_encode(bytes)).dump()));
   ASSERT_EQ(dialogs_.open_requests.size(), 1u);
   EXPECT_EQ(dialogs_.open_requests[0].title, "Import OPML");
-  EXPECT_EQ(dialogs_.open_requests[0].filter_name, "OPML and XML files");
-  EXPECT_EQ(dialogs_.open_requests[0].extensions, (std::vector<std::string>{"opml", "xml"}));
+  EXPECT_EQ(dialogs_.open_requests[0].filter.name, "OPML and XML files");
+  EXPECT_EQ(dialogs_.open_requests[0].filter.extensions, (std::vector<std::string>{"opml", "xml"}));
 }
 
 TEST_F(FileCommandsTest, ImportFailuresAreErrorStrings) {
@@ -112,6 +110,7 @@ TEST_F(FileCommandsTest, ExportWritesTheTextWhereTheUserChose) {
   ASSERT_EQ(dialogs_.save_requests.size(), 1u);
   EXPECT_EQ(dialogs_.save_requests[0].title, "Export OPML");
   EXPECT_EQ(dialogs_.save_requests[0].suggested_name, "tavrin-feeds.opml");
+  EXPECT_EQ(dialogs_.save_requests[0].filter.extensions, (std::vector<std::string>{"opml", "xml"}));
 
   // Replacing keeps the file's permissions; a link keeps pointing at it.
   fs::permissions(path, fs::perms(0600));
@@ -141,6 +140,17 @@ TEST_F(FileCommandsTest, ExportFailuresLeaveNothingHalfWritten) {
             CommandResult(std::unexpected("Failed to show file dialog: no display")));
   // No temporary file is left beside the target.
   EXPECT_EQ(std::distance(fs::directory_iterator(root()), fs::directory_iterator()), 1);
+}
+
+TEST(SuggestedFileName, OnlyANameWithoutFolders) {
+  for (std::string_view name : {"tavrin-feeds.opml", "feeds", ".hidden.opml", "a..b", "caf\u00e9",
+                                "", "name with spaces.opml"}) {
+    EXPECT_TRUE(is_base_name(name)) << name;
+  }
+  for (std::string_view name : {"../feeds.opml", "/etc/cron.d/x", "sub/feeds.opml", "..", ".",
+                                "..\\feeds.opml", "C:feeds.opml", "feeds.opml/"}) {
+    EXPECT_FALSE(is_base_name(name)) << name;
+  }
 }
 
 }  // namespace

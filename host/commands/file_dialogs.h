@@ -9,17 +9,22 @@
 
 namespace tavrin::host {
 
-// What the open dialog offers: one named filter of file name extensions
-// (matched in any letter case, without the dot), followed by "All files".
+// One named filter of file name extensions (matched in any letter case,
+// without the dot); the dialogs offer it first, then "All files".
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
 struct OpenDialogRequest {
   std::string title;
-  std::string filter_name;
-  std::vector<std::string> extensions;
+  FileFilter filter;
 };
 
 struct SaveDialogRequest {
   std::string title;
-  std::string suggested_name;  // the name field's initial text
+  std::string suggested_name;  // the name field's initial text: a name, no folders
+  FileFilter filter;
 };
 
 // The chosen path, nullopt when the user cancelled, or why no dialog could be

@@ -17,6 +17,7 @@
 #include "feeds/feed_item_json.h"
 #include "feeds/fetch_command.h"
 #include "host/commands/bridge.h"
+#include "host/commands/file_commands.h"
 #include "host/store/app_data_store.h"
 #include "market/market_quote.h"
 
@@ -126,9 +127,36 @@ TEST(PageContract, MarketQuoteRowsStartWithThePagesKeysInOrder) {
   }
 }
 
+// After those five: exactly the keys the page reads besides, in its order,
+// whether the row has an instrument, a time and closes or not.
+TEST(PageContract, MarketQuoteRowsEndWithThePagesExtraKeysInOrder) {
+  std::vector<std::string> page_keys = contract_list("MARKET_QUOTE_KEYS");
+  const std::vector<std::string> extra_keys = contract_list("MARKET_QUOTE_EXTRA_KEYS");
+  ASSERT_FALSE(extra_keys.empty());
+  page_keys.insert(page_keys.end(), extra_keys.begin(), extra_keys.end());
+  const market::MarketQuote rows[] = {
+      market::make_market_quote("VOD.L",
+                                {.close = 72.5, .open = 72.9, .time = 1709884800, .closes = {1, 2}},
+                                {.currency = "GBp", .name = "Vodafone Group"}),
+      market::make_market_quote("BARE", {.close = 4, .open = 3}),
+  };
+  for (const std::vector<std::string>& keys : keys_of_rows(market::market_quotes_json(rows))) {
+    EXPECT_EQ(keys, page_keys);
+  }
+}
+
 TEST(PageContract, ErrorTextsThePageTellsApartAreTheHosts) {
   EXPECT_EQ(contract_text("NOT_A_FEED_ERROR"), feeds::kNotAFeedError);
   EXPECT_EQ(contract_text("UNREADABLE_DATA_ERROR_PREFIX"), kUnreadableDataErrorPrefix);
+}
+
+// The host refuses a suggested name with folders in it, so the page's own
+// must pass.
+TEST(PageContract, TheSuggestedExportNameIsAFileName) {
+  const std::optional<std::string> name = contract_text("OPML_EXPORT_NAME");
+  ASSERT_TRUE(name.has_value());
+  EXPECT_FALSE(name->empty());
+  EXPECT_TRUE(is_base_name(*name));
 }
 
 }  // namespace

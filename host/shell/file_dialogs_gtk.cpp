@@ -32,6 +32,16 @@ void add_filter(GtkFileChooser* chooser, const std::string& name,
   gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
 }
 
+// The request's filter first, so it is the one in effect, then "All files".
+void add_filters(GtkFileChooser* chooser, const FileFilter& filter) {
+  std::vector<std::string> patterns;
+  for (const std::string& extension : filter.extensions) {
+    patterns.push_back(any_case_pattern(extension));
+  }
+  add_filter(chooser, filter.name, patterns);
+  add_filter(chooser, "All files", {"*"});
+}
+
 // The user's documents folder when it exists, else the home folder: a better
 // start than the working directory, which GTK would use.
 std::string default_save_folder() {
@@ -78,12 +88,7 @@ void GtkFileDialogs::choose_file_to_open(const OpenDialogRequest& request,
       request.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open", "_Cancel");
   GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_local_only(files, TRUE);
-  std::vector<std::string> patterns;
-  for (const std::string& extension : request.extensions) {
-    patterns.push_back(any_case_pattern(extension));
-  }
-  add_filter(files, request.filter_name, patterns);
-  add_filter(files, "All files", {"*"});
+  add_filters(files, request.filter);
   show(chooser, std::move(answer));
 }
 
@@ -98,6 +103,7 @@ void GtkFileDialogs::choose_file_to_save(const SaveDialogRequest& request,
   gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   gtk_file_chooser_set_current_folder(files, default_save_folder().c_str());
   gtk_file_chooser_set_current_name(files, request.suggested_name.c_str());
+  add_filters(files, request.filter);
   show(chooser, std::move(answer));
 }
 

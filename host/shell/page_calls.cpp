@@ -4,13 +4,25 @@ namespace tavrin::host {
 
 // Defined non-writable so page code cannot swap the door for its own. The
 // helpers are taken at document start, before any page script runs, so the
-// page cannot change how an answer is unwrapped either. A result that is not
-// JSON (which the host never sends) is refused with the text the page sees
-// for any bad host answer rather than a parser's exception.
+// page cannot change how a call is written or an answer unwrapped either. A
+// result that is not JSON (which the host never sends) is refused with the
+// text the page sees for any bad host answer rather than a parser's
+// exception.
+//
+// Each call travels as one JSON text, as answers do: WebKit would otherwise
+// copy the argument object in the web process, and a deep enough one ended
+// that process before the host could refuse it. Arguments JSON cannot carry
+// as they are (a cycle, a BigInt, a function, undefined, a number that is not
+// finite) are refused here with the host's argument error, naming the
+// argument they sit in; the replacer sees every value after its toJSON.
 const std::string_view kPageBridgeScript = R"js(
 (() => {
   const port = window.webkit.messageHandlers.tavrin;
   const parse = JSON.parse;
+  const stringify = JSON.stringify;
+  const isFinite = Number.isFinite;
+  const toText = String;
+  const reject = Promise.reject.bind(Promise);
   const hasOwn = Function.prototype.call.bind(Object.prototype.hasOwnProperty);
   const unwrap = (answer) => {
     if (hasOwn(answer, "error")) throw answer.error;
@@ -20,8 +32,34 @@ const std::string_view kPageBridgeScript = R"js(
       throw "invalid host result";
     }
   };
-  const invoke = (command, args) =>
-    port.postMessage({ command, args: args ?? null }).then(unwrap);
+  const envelope = (command, args) => {
+    let key = "args";
+    let faithful = true;
+    const call = { command, args };
+    const check = function (name, value) {
+      if (this === args) key = name;
+      const type = typeof value;
+      if (type === "function" || type === "symbol" || type === "undefined" ||
+          (type === "number" && !isFinite(value))) {
+        faithful = false;
+      }
+      return value;
+    };
+    try {
+      const text = stringify(call, function (name, value) {
+        return this === call && name === "command" ? value : check.call(this, name, value);
+      });
+      if (faithful) return text;
+    } catch {}
+    throw `invalid args \`${key}\` for command \`${command}\`: cannot be sent as JSON`;
+  };
+  const invoke = (command, args = null) => {
+    try {
+      return port.postMessage(envelope(toText(command), args)).then(unwrap);
+    } catch (error) {
+      return reject(error);
+    }
+  };
   Object.defineProperty(window, "__TAVRIN__", {
     value: Object.freeze({ invoke }),
     writable: false,

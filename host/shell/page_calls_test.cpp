@@ -25,6 +25,18 @@ TEST(ReadPageCall, RefusesEnvelopesWithoutACommandName) {
   }
 }
 
+// The page sends what it is given; the bridge refuses deep arguments, so
+// reading them must not recurse once per level.
+TEST(ReadPageCall, ReadsArgumentsOfAnyDepthWithoutRecursion) {
+  constexpr std::size_t kDepth = 200'000;
+  const std::string envelope = R"({"command":"open_url","args":{"url":)" +
+                               std::string(kDepth, '[') + std::string(kDepth, ']') + "}}";
+  const auto call = read_page_call(envelope);
+  ASSERT_TRUE(call.has_value());
+  EXPECT_EQ(call->command, "open_url");
+  EXPECT_TRUE(call->args["url"].is_array());
+}
+
 TEST(CommandNotFound, NamesTheCommand) {
   EXPECT_EQ(command_not_found("open_file"), "command open_file not found");
 }

@@ -3,8 +3,10 @@
 // Safe form, because the page shows text from the internet: the view never
 // leaves the app origin (other navigations and new windows are refused; links
 // open in the browser through open_url), only pages on the app origin are
-// answered, and the inspector and default context menu are left out unless
-// the build enables developer tools.
+// answered, every page response carries a strict Content-Security-Policy,
+// no cookie is ever kept, and the inspector and default context menu are left
+// out unless the build enables developer tools. A web process that ends is
+// replaced by reloading the page (CrashPolicy says when to stop).
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -15,8 +17,11 @@
 #include <utility>
 
 #include "host/shell/app_origin.h"
+#include "host/shell/crash_notice_gtk.h"
+#include "host/shell/crash_policy.h"
 #include "host/shell/file_dialogs_gtk.h"
 #include "host/shell/page_calls.h"
+#include "host/shell/page_policy.h"
 #include "host/shell/shell.h"
 
 namespace tavrin::host {
@@ -139,6 +144,15 @@ class GtkShell final : public Shell {
   }
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                     gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self) {
+    static_cast<GtkShell*>(self)->recover(reason);
+  }
+
+  // Reloads the page after its web process ended, or puts the crash notice
+  // in the view's place; reload_page() puts the view back.
+  void recover(WebKitWebProcessTerminationReason reason);
+  void reload_page();
 
   // Ends the app: the window goes at once, the process a moment later.
   void close_window();
@@ -159,6 +173,9 @@ class GtkShell final : public Shell {
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  // Shown in the view's place, which holds a reference of ours meanwhile.
+  GtkWidget* crash_notice_ = nullptr;
+  CrashPolicy crash_policy_;
   GtkFileDialogs dialogs_{[this] { return window_ != nullptr ? GTK_WINDOW(window_) : nullptr; }};
 };
 
@@ -176,6 +193,9 @@ WebKitWebContext* GtkShell::make_context() {
   }
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // The page needs none, and a feed's pictures would otherwise set them.
+  webkit_cookie_manager_set_accept_policy(webkit_web_context_get_cookie_manager(context),
+                                          WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
   // One document for the whole run: no back/forward or page caches needed.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(),
@@ -230,6 +250,7 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) 
   if (view_ == nullptr) return std::unexpected(std::string("the web view could not be created"));
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   if (!kDeveloperTools) {
     g_signal_connect(view_, "context-menu", G_CALLBACK(on_context_menu), nullptr);
   }
@@ -262,6 +283,10 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) 
 void GtkShell::close_window() {
   if (closing_) return;
   closing_ = true;
+  if (crash_notice_ != nullptr) {  // the view is out of the window
+    gtk_widget_destroy(GTK_WIDGET(view_));
+    g_object_unref(view_);
+  }
   gtk_widget_destroy(window_);  // and the view with it: the page is gone
   window_ = nullptr;
   view_ = nullptr;
@@ -275,6 +300,36 @@ void GtkShell::close_window() {
         return G_SOURCE_REMOVE;
       },
       nullptr);
+}
+
+void GtkShell::recover(WebKitWebProcessTerminationReason webkit_reason) {
+  if (closing_ || crash_notice_ != nullptr) return;
+  const WebProcessEnd reason =
+      webkit_reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? WebProcessEnd::kOutOfMemory
+      : webkit_reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API   ? WebProcessEnd::kEndedByTheApp
+                                                                : WebProcessEnd::kCrashed;
+  const CrashPolicy::Action action = crash_policy_.on_end(CrashPolicy::Clock::now());
+  log_.write_line(crash_log_line(reason, action));
+  if (action == CrashPolicy::Action::kReload) {
+    webkit_web_view_reload(view_);
+    return;
+  }
+  g_object_ref(view_);
+  gtk_container_remove(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  crash_notice_ = make_crash_notice(crash_message(reason), [this] { reload_page(); });
+  gtk_container_add(GTK_CONTAINER(window_), crash_notice_);
+  gtk_widget_show_all(crash_notice_);
+}
+
+void GtkShell::reload_page() {
+  if (closing_ || crash_notice_ == nullptr) return;
+  gtk_container_remove(GTK_CONTAINER(window_), crash_notice_);  // destroys it
+  crash_notice_ = nullptr;
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_object_unref(view_);
+  crash_policy_.forget();
+  webkit_web_view_reload(view_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
 }
 
 void GtkShell::serve(WebKitURISchemeRequest* request) {
@@ -298,6 +353,10 @@ void GtkShell::serve(WebKitURISchemeRequest* request) {
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_content_type(response, std::string(asset->content_type).c_str());
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(kContentSecurityPolicy).c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
@@ -314,7 +373,9 @@ void GtkShell::handle_call(JSCValue* message, WebKitScriptMessageReply* reply) {
     answer(*pending, std::unexpected(std::string("host calls are only answered for the app")));
     return;
   }
-  char* text = jsc_value_to_json(message, 0);
+  // The injected script sends each call as JSON text; anything else is not
+  // one of its calls.
+  char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   auto call = read_page_call(text != nullptr ? text : "");
   g_free(text);
   if (!call) {

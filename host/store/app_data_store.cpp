@@ -59,19 +59,26 @@ bool is_valid_utf8(std::string_view text) {
 
 }  // namespace
 
-std::expected<std::string, std::string> load_app_data(const Platform& platform) {
+AppDataLoad load_stored_app_data(const Platform& platform) {
   auto folder = platform.app_data_dir();
-  if (!folder) return std::unexpected("Failed to get app data directory: " + folder.error());
+  if (!folder) {
+    return {std::unexpected("Failed to get app data directory: " + folder.error()), false};
+  }
   const fs::path file = *folder / kDataFileName;
-  if (!platform.file_exists(file)) return std::string(kDefaultAppData);
+  if (!platform.file_exists(file)) return {std::string(kDefaultAppData), false};
 
   auto text = platform.read_file(file, kNoSizeLimit);
-  if (!text) return std::unexpected(std::string(kUnreadableDataErrorPrefix) + text.error());
+  if (!text) return {std::unexpected(std::string(kUnreadableDataErrorPrefix) + text.error()), true};
   if (!is_valid_utf8(*text)) {
-    return std::unexpected(std::string(kUnreadableDataErrorPrefix) +
-                           "stream did not contain valid UTF-8");
+    return {std::unexpected(std::string(kUnreadableDataErrorPrefix) +
+                            "stream did not contain valid UTF-8"),
+            true};
   }
-  return text;
+  return {std::move(*text), true};
+}
+
+std::expected<std::string, std::string> load_app_data(const Platform& platform) {
+  return load_stored_app_data(platform).text;
 }
 
 std::expected<void, std::string> save_app_data(const Platform& platform, std::string_view data) {

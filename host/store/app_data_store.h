@@ -31,6 +31,14 @@ inline constexpr std::string_view kDefaultAppData = R"({"feeds":[],"tiles":[],"w
 // or "Failed to read data: " (also for bytes that are not UTF-8).
 std::expected<std::string, std::string> load_app_data(const Platform& platform);
 
+// What one load met: load_app_data's answer, and whether an app_data.json
+// was there (also when it then could not be read).
+struct AppDataLoad {
+  std::expected<std::string, std::string> text;
+  bool found_file = false;
+};
+AppDataLoad load_stored_app_data(const Platform& platform);
+
 // Replaces the stored text with `data`, creating the folder and its parents.
 // The platform's replace_file does the writing, so the file holds either the
 // previous or the new text in full, even when the save fails half way or the

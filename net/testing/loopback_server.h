@@ -1,6 +1,6 @@
 #pragma once
 
-// Test-only helpers: an in-process HTTP(S) server on 127.0.0.1 standing in for
+// Test-only helpers: an in-process HTTP(S) server on loopback standing in for
 // feed sites and the quote service, and a blocking wrapper around
 // HttpClient::get. Link tavrin_net_testing to use them.
 
@@ -56,8 +56,10 @@ class LoopbackServer {
 
   httplib::Server& server() { return *server_; }
 
-  void start() {
-    port_ = server_->bind_to_any_port("127.0.0.1");
+  // `host`: the loopback address to listen on (any of 127.0.0.0/8 works).
+  void start(std::string host = "127.0.0.1") {
+    host_ = std::move(host);
+    port_ = server_->bind_to_any_port(host_);
     if (port_ <= 0) throw std::runtime_error("loopback server cannot bind");
     widen_backlog();
     // Already listening: connections queue until the thread accepts them.
@@ -69,7 +71,7 @@ class LoopbackServer {
 
   int port() const { return port_; }
   std::string url(std::string_view path) const {
-    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(path);
+    return scheme_ + "://" + host_ + ":" + std::to_string(port_) + std::string(path);
   }
 
  private:
@@ -93,6 +95,7 @@ class LoopbackServer {
 
   std::unique_ptr<httplib::Server> server_;
   std::string scheme_;
+  std::string host_;
   int port_ = 0;
   std::thread thread_;
 };

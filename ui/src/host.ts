@@ -1,8 +1,20 @@
 // The page's one door to the native host. The host injects
-// `window.__TAVRIN__.invoke`, which resolves with the command's JSON result or
-// rejects with the host's error string (or an Error when the bridge itself
-// fails). Every other module calls the host through `invoke` below, so tests
-// replace this module and nothing else.
+// `window.__TAVRIN__.invoke`, which sends each call to the host as one JSON
+// text and resolves with the command's JSON result or rejects with the host's
+// error string (or an Error when the bridge itself fails). Arguments JSON
+// cannot carry as they are (a cycle, a BigInt, a function, undefined) are
+// refused there with the host's argument error; the type below keeps the
+// page's own calls to what JSON carries. Every other module calls the host
+// through `invoke` below, so tests replace this module and nothing else.
+
+/** A value JSON carries as it is. */
+export type JsonValue =
+  | string
+  | number
+  | boolean
+  | null
+  | readonly JsonValue[]
+  | { readonly [key: string]: JsonValue };
 
 // The host's commands; a host test checks that this list is exactly the
 // bridge's command table (host/bridge.cpp).
@@ -28,7 +40,7 @@ declare global {
 /** Calls a host command and hands back the bridge's pending result unchanged. */
 export function invoke<T = unknown>(
   command: HostCommand,
-  args: Record<string, unknown> = {},
+  args: Record<string, JsonValue> = {},
 ): Promise<T> {
   const bridge = window.__TAVRIN__;
   if (!bridge) return Promise.reject(new Error("Host bridge is not available"));

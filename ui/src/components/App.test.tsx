@@ -340,6 +340,49 @@ describe("removing", () => {
   });
 });
 
+describe("read marks local storage refuses", () => {
+  it("says so in the notice area until a later write succeeds", async () => {
+    const item = (n: number) => ({
+      id: `item-${n}`,
+      feedId: "feed-a",
+      title: `Entry ${n}`,
+      link: `https://a.test/${n}`,
+      description: null,
+      content: null,
+      author: null,
+      pubDate: null,
+      pubDateRaw: null,
+      thumbnail: null,
+      read: false,
+    });
+    localStorage.clear();
+    resetReadStateStore();
+    await startWith(
+      { feeds: [feedRecord("feed-a")], tiles: [tileRecord("tile-1", { feedId: "feed-a" })] },
+      { feedItems: () => Promise.resolve([item(1), item(2)]) },
+    );
+    const [first, second] = await screen.findAllByRole("link");
+    const setItem = Storage.prototype.setItem;
+    const refuse = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (
+      this: Storage,
+      key: string,
+      value: string,
+    ) {
+      if (key === "readEntries") throw new DOMException("full", "QuotaExceededError");
+      setItem.call(this, key, value);
+    });
+    fireEvent.keyDown(first, { key: "Enter" });
+    expect(screen.getByRole("alert").textContent).toContain("Read marks could not be saved");
+    // The mark still counts for this session.
+    expect(first.closest("li")!.className).toBe("item read");
+
+    refuse.mockRestore();
+    fireEvent.keyDown(second, { key: "Enter" });
+    expect(screen.queryByText("Read marks could not be saved")).toBeNull();
+    expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!)["feed-a"])).toHaveLength(2);
+  });
+});
+
 describe("the page frame", () => {
   it("shows the empty state for feeds without tiles", async () => {
     await startWith({ feeds: [feedRecord("feed-a")] });

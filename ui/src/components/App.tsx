@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
-import { forgetFeedReadState } from "../hooks/useReadState";
+import { forgetFeedReadState, useReadMarksNotice } from "../hooks/useReadState";
 import { useRefreshAll, useRefreshFailedOnReconnect } from "../hooks/useRefreshAll";
 import { useTileArrangement } from "../hooks/useTileArrangement";
 import { settingsTarget, type SettingsRequest } from "../model/tileSettings";
@@ -26,6 +26,7 @@ export default function App() {
   const [settingsFor, setSettingsFor] = useState<SettingsRequest | null>(null);
   const settings = settingsFor ? settingsTarget(data, settingsFor) : null;
   const openTileSettings = useCallback((tileId: string) => setSettingsFor({ tileId }), []);
+  const readMarks = useReadMarksNotice();
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
     theme: false,
     feeds: false,
@@ -128,7 +129,7 @@ export default function App() {
         )}
       </main>
 
-      {data.loadNotice || data.saveNotice || arrangement.undoOffered ? (
+      {data.loadNotice || data.saveNotice || arrangement.undoOffered || readMarks.notice ? (
         <div className="notices" inert={behindDialog}>
           {data.loadNotice ? (
             <Notice text={data.loadNotice} onDismiss={data.dismissLoadNotice} />
@@ -143,6 +144,9 @@ export default function App() {
               action={{ label: "Undo", onAction: arrangement.undo }}
               onDismiss={arrangement.dismiss}
             />
+          ) : null}
+          {readMarks.notice ? (
+            <Notice text={readMarks.notice} onDismiss={readMarks.dismiss} />
           ) : null}
         </div>
       ) : null}

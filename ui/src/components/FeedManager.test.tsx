@@ -54,7 +54,7 @@ describe("adding a feed", () => {
     ["surrounding spaces", "  https://blog.test/feed.xml  ", "", "  https://blog.test/feed.xml  ", "https://blog.test/feed.xml"],
     ["a title of spaces", "https://blog.test/rss", "   ", "https://blog.test/rss", "https://blog.test/rss"],
     ["a typed title", "https://blog.test/rss", "  My Blog ", "My Blog", "https://blog.test/rss"],
-    ["another scheme", "ftp://files.test/feed", "", "ftp://files.test/feed", "ftp://files.test/feed"],
+    ["a plain http address", "http://files.test/feed", "", "http://files.test/feed", "http://files.test/feed"],
   ])("accepts %s", async (_, url, title, storedTitle, storedUrl) => {
     const { onAddFeed } = open();
     await submit(url, title);
@@ -73,10 +73,15 @@ describe("adding a feed", () => {
     ["   ", "Please enter a feed URL"],
     ["just some words", "Invalid URL format"],
     ["/relative/feed.xml", "Invalid URL format"],
+    ["ftp://files.test/feed", "Only http and https feed addresses are supported"],
+    ["javascript:alert(1)", "Only http and https feed addresses are supported"],
+    ["file:///etc/passwd", "Only http and https feed addresses are supported"],
+    ["feed://pod.test/rss", "Only http and https feed addresses are supported"],
   ])("refuses %j with %s and keeps the typed text", async (url, message) => {
     const { onAddFeed } = open();
     await submit(url, "Mine");
     expect(onAddFeed).not.toHaveBeenCalled();
+    expect(invoke).not.toHaveBeenCalled();
     expect(screen.getByText(message).className).toBe("error-message");
     expect([urlField().value, titleField().value]).toEqual([url, "Mine"]);
   });
@@ -178,6 +183,7 @@ describe("discovery from a site address", () => {
     ["one feed, no typed title: the link's title", [rss], "", "Posts"],
     ["one feed, a typed title wins", [rss], "Mine", "Mine"],
     ["one untitled feed: its address", [{ ...rss, title: "" }], "", rss.url],
+    ["the one web feed among links of other schemes", [{ ...atom, url: "javascript:alert(1)" }, rss, { ...atom, url: "file:///etc/passwd" }], "", "Posts"],
   ])("%s", async (_, found, typed, title) => {
     site(found);
     const { onAddFeed } = open();

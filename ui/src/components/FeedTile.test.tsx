@@ -377,6 +377,25 @@ describe("unread state", () => {
   });
 });
 
+describe("read marks in local storage", () => {
+  it("marks ten entries with 700 KB links read without filling storage", async () => {
+    localStorage.setItem("readEntries", JSON.stringify({ "feed-0": { "link:https://other.test/1": Date.now() } }));
+    resetReadStateStore();
+    const items = Array.from({ length: 10 }, (_, n) =>
+      entry(n, { link: `https://news.test/${"x".repeat(700_000)}/${n}` }),
+    );
+    await showTile(items);
+    fireEvent.click(screen.getByRole("button", { name: "Mark all as read" }));
+    expect(document.querySelector(".unread-badge")).toBeNull();
+
+    const stored = JSON.parse(localStorage.getItem("readEntries")!);
+    expect(Object.keys(stored["feed-1"])).toHaveLength(10);
+    expect(JSON.stringify(stored).length).toBeLessThan(1_000);
+    // Other feeds' marks were saved along.
+    expect(Object.keys(stored["feed-0"])).toEqual(["link:https://other.test/1"]);
+  });
+});
+
 describe("freshness", () => {
   it("says when the list was fetched and, after a failure, when it was last good", async () => {
     vi.useFakeTimers({ now: new Date("2024-03-05T12:00:00Z"), toFake: ["Date", "setInterval"] });

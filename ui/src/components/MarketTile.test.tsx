@@ -74,6 +74,63 @@ describe("MarketTile", () => {
     expect(screen.getByRole("table", { name: `${watch.name} quotes` })).toBeTruthy();
   });
 
+  it("shows each row's name, currency, month of closes and age", async () => {
+    const now = Date.now();
+    const daysAgo = (days: number) => new Date(now - days * 24 * 60 * 60 * 1000).toISOString();
+    const oldTime = daysAgo(12);
+    fetchQuotes.mockResolvedValueOnce([
+      {
+        ...quotes[0],
+        symbol: "VOD.L",
+        price: 72.5,
+        currency: "GBp",
+        name: "Vodafone Group Public Limited Company",
+        time: daysAgo(1),
+        closes: [72.1, 71.86, 73.02, 72.5],
+      },
+      { ...quotes[1], currency: "USD", name: null, time: oldTime, closes: [190] },
+    ] satisfies MarketQuote[]);
+    render(<MarketTile watch={watch} />);
+    const [london, old] = (await screen.findAllByRole("row")).slice(1);
+
+    expect(screen.getAllByRole("columnheader").map((cell) => cell.textContent)).toEqual([
+      "Symbol",
+      "Cur.Price",
+      "Prev.Close",
+      "CHG",
+      "CHG%",
+      "Month",
+    ]);
+
+    // The name under the symbol, whole in its tooltip; the pence named as such.
+    const name = london.querySelector(".symbol .quote-name")!;
+    expect([name.textContent, name.getAttribute("title")]).toEqual([
+      "Vodafone Group Public Limited Company",
+      "Vodafone Group Public Limited Company",
+    ]);
+    const price = london.querySelector(".price")!;
+    expect(price.firstChild!.textContent).toBe("72.50");
+    const pence = price.querySelector(".currency.minor-unit")!;
+    expect(pence.getAttribute("title")).toBe("In pence sterling (1/100 GBP)");
+    expect(price.textContent).toBe("72.50 GBp pence sterling (1/100 GBP)");
+    const line = screen.getByRole("img", { name: "VOD.L, last month: up 0.6 %" });
+    expect(line.getAttribute("class")).toBe("sparkline positive");
+    expect(line.hasAttribute("style")).toBe(false);
+    expect(london.className).toBe("");
+    expect(london.querySelector(".quote-age")).toBeNull();
+
+    // One close draws no line; a bar twelve days old is marked and dimmed.
+    expect(old.className).toBe("stale");
+    expect(old.querySelector(".symbol")!.firstChild!.textContent).toBe("AAPL");
+    expect(old.querySelector(".quote-name")).toBeNull();
+    expect(old.querySelector(".price")!.textContent).toBe("190.00 USD");
+    expect(old.querySelector(".currency")!.hasAttribute("title")).toBe(false);
+    expect(old.querySelector(".month")!.childNodes).toHaveLength(0);
+    const age = old.querySelector(".quote-age")!;
+    expect(age.textContent).toMatch(/^as of /);
+    expect(age.getAttribute("title")).toBe(new Date(oldTime).toLocaleString());
+  });
+
   it("never calls the host for a watch without symbols", async () => {
     render(<MarketTile watch={{ ...watch, symbols: [] }} />);
     expect(await screen.findByText("No market data available")).toBeTruthy();

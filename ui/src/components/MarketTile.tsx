@@ -1,7 +1,7 @@
 import { useMarketQuotes } from "../hooks/useMarketQuotes";
 import type { Watch } from "../model/appData";
-import { quoteCells, type MarketQuote } from "../model/quotes";
 import { FreshnessLine } from "./Freshness";
+import QuotesTable from "./QuotesTable";
 import TileFrame from "./TileFrame";
 import { TileError, TileLoading } from "./TileStatusViews";
 
@@ -38,38 +38,11 @@ export default function MarketTile({ watch }: MarketTileProps) {
       refresh={{ onRefresh: refresh, busy: loading }}
       footer={<FreshnessLine fetchedAt={fetchedAt} />}
     >
-      {quotes.length === 0 ? <p>No market data available</p> : <QuotesTable name={watch.name} quotes={quotes} />}
+      {quotes.length === 0 ? (
+        <p>No market data available</p>
+      ) : (
+        <QuotesTable name={watch.name} quotes={quotes} fetchedAt={fetchedAt} />
+      )}
     </TileFrame>
-  );
-}
-
-function QuotesTable({ name, quotes }: { name: string; quotes: MarketQuote[] }) {
-  return (
-    <table className="quotes-table" aria-label={`${name} quotes`}>
-      <thead>
-        <tr>
-          <th scope="col">Symbol</th>
-          <th scope="col">Cur.Price</th>
-          <th scope="col">Prev.Close</th>
-          <th scope="col">CHG</th>
-          <th scope="col">CHG%</th>
-        </tr>
-      </thead>
-      <tbody>
-        {quotes.map((quote, index) => {
-          const cells = quoteCells(quote);
-          return (
-            // A watch may list a symbol twice; the position keeps keys unique.
-            <tr key={`${cells.symbol}-${index}`}>
-              <td className="symbol">{cells.symbol}</td>
-              <td className="price">{cells.price}</td>
-              <td className="prev-close">{cells.prevClose}</td>
-              <td className={`change ${cells.direction}`}>{cells.change}</td>
-              <td className={`change-percent ${cells.direction}`}>{cells.changePercent}</td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
   );
 }

@@ -57,11 +57,8 @@ describe("importing", () => {
     const onImportFeeds = show();
     await press("Import OPML…");
 
-    expect(invoke).toHaveBeenCalledWith("import_file", {
-      title: "Import OPML",
-      filterName: "OPML and XML files",
-      extensions: ["opml", "xml"],
-    });
+    // The host titles the dialog and picks its filter.
+    expect(invoke).toHaveBeenCalledWith("import_file");
     expect(onImportFeeds).toHaveBeenCalledOnce();
     expect(onImportFeeds).toHaveBeenCalledWith([
       { id: `feed-${NOW}`, title: "Café", url: "https://new.test/rss", refreshInterval: 30 },
@@ -105,7 +102,8 @@ describe("exporting", () => {
     expect(invoke).toHaveBeenCalledOnce();
     const [command, args] = invoke.mock.calls[0];
     expect(command).toBe("export_file");
-    expect(args).toMatchObject({ title: "Export OPML", suggestedName: "tavrin-feeds.opml" });
+    expect(Object.keys(args).sort()).toEqual(["suggestedName", "text"]);
+    expect(args.suggestedName).toBe("tavrin-feeds.opml");
     expect(readOpml(args.text)).toEqual([
       { xmlUrl: "https://one.test/rss", title: "One", text: "One" },
       { xmlUrl: "https://two.test/rss", title: "Two & more", text: "Two & more" },

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
 import { failureText } from "../model/failureText";
+import { OPML_EXPORT_NAME } from "../model/hostContract";
 import { bytesFromBase64, decodeXmlBytes, readOpml, writeOpml } from "../model/opml";
 import {
   NO_FEEDS_TEXT,
@@ -18,11 +19,8 @@ async function importFeeds(
   currentFeeds: () => Feed[],
   onImportFeeds: (feeds: Feed[]) => void,
 ): Promise<OpmlOutcome> {
-  const base64 = await invoke<string | null>("import_file", {
-    title: "Import OPML",
-    filterName: "OPML and XML files",
-    extensions: ["opml", "xml"],
-  });
+  // The host titles the dialog and offers OPML and XML files itself.
+  const base64 = await invoke<string | null>("import_file");
   if (base64 === null) return null;
   const entries = readOpml(decodeXmlBytes(bytesFromBase64(base64)));
   if (entries === null) return { text: NOT_OPML_TEXT, failed: true };
@@ -34,8 +32,7 @@ async function importFeeds(
 
 async function exportFeeds(feeds: Feed[]): Promise<OpmlOutcome> {
   const path = await invoke<string | null>("export_file", {
-    title: "Export OPML",
-    suggestedName: "tavrin-feeds.opml",
+    suggestedName: OPML_EXPORT_NAME,
     text: writeOpml(feeds, new Date()),
   });
   return path === null ? null : { text: exportResultText(feeds.length, path), failed: false };

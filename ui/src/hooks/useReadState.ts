@@ -9,13 +9,18 @@ import {
   unreadCount,
   type ReadState,
 } from "../model/readState";
+import { READ_MARKS_NOT_SAVED_NOTICE } from "../model/notices";
 import { loadReadState, saveReadState } from "../model/readStateStorage";
 
 type Entry = Pick<FeedItem, "link" | "title" | "pubDateRaw">;
 
 // One store for the page: every feed tile and the feed list share it, and
-// every change is written through to local storage at once.
+// every change is written through to local storage at once. What is shown
+// is what was stored: after a refused write the store holds the pruned
+// marks that storage took, and when it took nothing the store keeps the new
+// marks for this session and says so until a later write succeeds.
 let current: ReadState | null = null;
+let saveFailed = false;
 const listeners = new Set<() => void>();
 
 function snapshot(): ReadState {
@@ -23,12 +28,21 @@ function snapshot(): ReadState {
   return current;
 }
 
+function failedSnapshot(): boolean {
+  return saveFailed;
+}
+
+function notify() {
+  for (const listener of listeners) listener();
+}
+
 function update(change: (state: ReadState) => ReadState) {
   const next = change(snapshot());
   if (next === current) return;
-  current = next;
-  saveReadState(next);
-  for (const listener of listeners) listener();
+  const stored = saveReadState(next);
+  current = stored ?? next;
+  saveFailed = stored === null;
+  notify();
 }
 
 function subscribe(listener: () => void) {
@@ -44,6 +58,18 @@ export function forgetFeedReadState(feedId: string) {
 /** Forgets the loaded copy, so the next use reads storage again (tests). */
 export function resetReadStateStore() {
   current = null;
+  saveFailed = false;
+}
+
+/** The notice for read marks that local storage refused, until dismissed
+ *  or a later write succeeds. */
+export function useReadMarksNotice(): { notice: string | null; dismiss: () => void } {
+  const failed = useSyncExternalStore(subscribe, failedSnapshot);
+  const dismiss = useCallback(() => {
+    saveFailed = false;
+    notify();
+  }, []);
+  return { notice: failed ? READ_MARKS_NOT_SAVED_NOTICE : null, dismiss };
 }
 
 export interface FeedReadState {

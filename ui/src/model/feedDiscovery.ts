@@ -3,6 +3,7 @@
 // by the hook that uses these rules.
 
 import type { Feed } from "./appData";
+import { isWebAddress } from "./feedForm";
 import { NOT_A_FEED_ERROR } from "./hostContract";
 import { htmlToText } from "./htmlText";
 
@@ -19,9 +20,10 @@ export type AddressCheck =
   | { kind: "discovered"; feeds: DiscoveredFeed[] }
   | { kind: "none" };
 
+// Only http and https links are offered, as for a typed address.
 function isDiscoveredFeed(value: unknown): value is DiscoveredFeed {
   const link = value as DiscoveredFeed;
-  return typeof link?.url === "string" && typeof link.title === "string";
+  return typeof link?.url === "string" && typeof link.title === "string" && isWebAddress(link.url);
 }
 
 /**
@@ -34,7 +36,8 @@ export function answeredWithoutFeed(failure: unknown): boolean {
   return failure === NOT_A_FEED_ERROR;
 }
 
-/** What discover_feeds' answer offers; entries of the wrong shape are passed over. */
+/** What discover_feeds' answer offers; entries of the wrong shape or
+ *  scheme are passed over. */
 export function discoveryResult(found: unknown): AddressCheck {
   const feeds = Array.isArray(found) ? found.filter(isDiscoveredFeed) : [];
   return feeds.length === 0 ? { kind: "none" } : { kind: "discovered", feeds };

@@ -19,22 +19,33 @@ export const FEED_REFRESH_MINUTES = 30;
 
 export type FeedFormResult = { feed: Feed } | { error: string };
 
-// The WHATWG parser in the web view decides; it ignores surrounding spaces and
-// accepts any scheme, and nothing is fetched to check the address.
-function isAbsoluteUrl(text: string): boolean {
+export const UNSUPPORTED_SCHEME_TEXT = "Only http and https feed addresses are supported";
+
+// The WHATWG parser in the web view decides; it ignores surrounding spaces,
+// and nothing is fetched to check the address. null when it does not parse.
+function urlScheme(text: string): string | null {
   try {
-    new URL(text);
-    return true;
+    return new URL(text).protocol;
   } catch {
-    return false;
+    return null;
   }
+}
+
+/** Whether `text` is an http or https address: the only feeds the host fetches. */
+export function isWebAddress(text: string): boolean {
+  const scheme = urlScheme(text);
+  return scheme === "http:" || scheme === "https:";
 }
 
 /** What is wrong with a typed feed address, or null when it may be stored
  *  (trimmed). Every field that takes a feed address checks it here. */
 export function feedAddressError(urlText: string): string | null {
   if (urlText.trim() === "") return "Please enter a feed URL";
-  if (!isAbsoluteUrl(urlText)) return "Invalid URL format";
+  const scheme = urlScheme(urlText);
+  if (scheme === null) return "Invalid URL format";
+  // A javascript: or file: address would be stored as a feed and handed to
+  // the host on every refresh.
+  if (scheme !== "http:" && scheme !== "https:") return UNSUPPORTED_SCHEME_TEXT;
   return null;
 }
 

@@ -20,8 +20,16 @@ export const FEED_ITEM_KEYS = [
 /** The first keys of a MarketQuote row, in order; rows may carry more after them. */
 export const MARKET_QUOTE_KEYS = ["symbol", "price", "change", "changePercent", "prevClose"] as const;
 
+/** The keys a MarketQuote row carries after the first five, in order. Pages
+ *  that do not know them ignore them; this one reads them when present. */
+export const MARKET_QUOTE_EXTRA_KEYS = ["currency", "name", "time", "closes"] as const;
+
 /** fetch_rss_feed's answer when the address answered, but not with a feed. */
 export const NOT_A_FEED_ERROR = "Unable to parse feed as RSS or Atom";
 
 /** How load_app_data's failures begin when the stored text itself is unusable. */
 export const UNREADABLE_DATA_ERROR_PREFIX = "Failed to read data: ";
+
+/** The name export_file suggests in the save dialog; the host takes a file
+ *  name only, without folders. */
+export const OPML_EXPORT_NAME = "tavrin-feeds.opml";

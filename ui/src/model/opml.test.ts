@@ -1,4 +1,5 @@
 import { readFileSync } from "node:fs";
+import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { Feed } from "./appData";
 import { bytesFromBase64, decodeXmlBytes, readOpml, writeOpml, type OpmlEntry } from "./opml";
@@ -146,5 +147,58 @@ describe("writeOpml", () => {
       ["https://example.com/a?x=1&y=2", "Tom & Jerry <\"Ö\">"],
     ]);
     expect(readOpml(writeOpml([], created))).toEqual([]);
+  });
+});
+
+describe("properties", () => {
+  // Any text at all, lone surrogates and control characters included.
+  const anyText = fc.string({ unit: "binary", maxLength: 40 });
+  // What XML 1.0 can carry, so what must come back exactly.
+  const xmlText = anyText.filter(
+    // eslint-disable-next-line no-control-regex -- the characters XML cannot hold
+    (text) => !/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDFFF]/.test(text),
+  );
+  const feedsOf = (text: fc.Arbitrary<string>) =>
+    fc.array(
+      fc.record({ id: fc.string(), title: text, url: fc.oneof(fc.webUrl(), text) }),
+      { maxLength: 8 },
+    );
+  const created = new Date(Date.UTC(2026, 0, 1));
+
+  it("reads back what it writes, for any titles and addresses XML can hold", () => {
+    fc.assert(
+      fc.property(feedsOf(xmlText), (feeds) => {
+        expect(readOpml(writeOpml(feeds, created))).toEqual(
+          feeds.map((f) => ({ xmlUrl: f.url, title: f.title, text: f.title })),
+        );
+      }),
+    );
+  });
+
+  it("always writes a list that reads back whole, whatever the text holds", () => {
+    fc.assert(
+      fc.property(feedsOf(anyText), (feeds) => {
+        expect(readOpml(writeOpml(feeds, created))).toHaveLength(feeds.length);
+      }),
+    );
+  });
+
+  it("reads any bytes without throwing: a list of entries or null", () => {
+    const opmlish = fc
+      .array(fc.oneof(fc.constantFrom("<opml>", "</opml>", "<body>", "<outline ", 'xmlUrl="', '"/>', "&amp;", "<!DOCTYPE x [", "]>"), anyText))
+      .map((parts) => parts.join(""));
+    const bytes = fc.oneof(
+      fc.uint8Array({ maxLength: 200 }),
+      opmlish.map((text) => new TextEncoder().encode(text)),
+    );
+    fc.assert(
+      fc.property(bytes, (raw) => {
+        const entries = readOpml(decodeXmlBytes(raw));
+        if (entries === null) return;
+        for (const entry of entries) {
+          expect([typeof entry.xmlUrl, typeof entry.title, typeof entry.text]).toEqual(["string", "string", "string"]);
+        }
+      }),
+    );
   });
 });

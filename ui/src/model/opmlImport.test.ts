@@ -1,3 +1,4 @@
+import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import type { Feed } from "./appData";
 import type { OpmlEntry } from "./opml";
@@ -59,5 +60,47 @@ describe("result lines", () => {
       "Exported 12 feeds to /home/sam/tavrin-feeds.opml",
     );
     expect(exportResultText(1, "/tmp/a.opml")).toBe("Exported 1 feed to /tmp/a.opml");
+  });
+});
+
+describe("planFeedImport's properties", () => {
+  const address = fc.oneof(
+    fc.webUrl({ validSchemes: ["http", "https"] }),
+    fc.webUrl({ validSchemes: ["ftp", "feed", "file"] }),
+    fc.constantFrom("", "not a url", "javascript:alert(1)", " https://padded.example/rss "),
+    fc.string(),
+  );
+  // Few distinct addresses, so repeats within a file and against the known
+  // feeds are common.
+  const addresses = fc.array(address, { minLength: 1, maxLength: 6 });
+  const entries = addresses.chain((pool) =>
+    fc.array(fc.record({ xmlUrl: fc.constantFrom(...pool), title: fc.string(), text: fc.string() }), { maxLength: 20 }),
+  );
+  const existingFeeds = fc.array(
+    fc.record({ id: fc.oneof(fc.constantFrom("feed-1000", "feed-1001"), fc.string()), title: fc.string(), url: address }),
+    { maxLength: 5 },
+  );
+
+  it("adds each new web address once, with a fresh id, and accounts for every outline", () => {
+    fc.assert(
+      fc.property(entries, existingFeeds, fc.integer({ min: 0, max: 2000 }), (outlines, existing, now) => {
+        const plan = planFeedImport(outlines, existing, now);
+        expect(plan.feeds.length + plan.alreadyPresent + plan.notWebAddress).toBe(outlines.length);
+
+        const urls = plan.feeds.map((f) => f.url);
+        const known = existing.map((f) => f.url.trim());
+        expect(new Set(urls).size).toBe(urls.length);
+        for (const url of urls) {
+          expect(["http:", "https:"]).toContain(new URL(url).protocol);
+          expect(url).toBe(url.trim());
+          expect(known).not.toContain(url);
+        }
+        const ids = [...plan.feeds.map((f) => f.id), ...existing.map((f) => f.id)];
+        expect(new Set(ids).size).toBe(new Set(existing.map((f) => f.id)).size + plan.feeds.length);
+        // In file order: each new feed is the first outline with its address.
+        const firsts = outlines.map((o) => o.xmlUrl.trim()).filter((url, i, all) => all.indexOf(url) === i);
+        expect(urls).toEqual(firsts.filter((url) => urls.includes(url)));
+      }),
+    );
   });
 });

@@ -1,7 +1,7 @@
 // What a market tile shows for one quote row, worked out without React so the
 // number formatting and the direction rule can be tested on plain values.
 
-import type { MARKET_QUOTE_KEYS } from "./hostContract";
+import type { MARKET_QUOTE_EXTRA_KEYS, MARKET_QUOTE_KEYS } from "./hostContract";
 import type { Holds, RequiredKeys, Same } from "./typeChecks";
 
 /** One row answered by fetch_market_quotes. `changePercent` is null when the
@@ -12,12 +12,26 @@ export interface MarketQuote {
   change: number;
   changePercent: number | null;
   prevClose: number;
+  /** The instrument's currency as the service names it ("USD", "GBp"). */
+  currency?: string | null;
+  /** The instrument's long name, else its short one. */
+  name?: string | null;
+  /** When the row's bar began, RFC 3339 in UTC. */
+  time?: string | null;
+  /** The closes up to the row's bar, oldest first: about a month of them. */
+  closes?: readonly number[] | null;
 }
 
 /** Compiles only while the keys every MarketQuote carries are exactly the
  *  host's first five; keys added after them must be optional. */
 export type MarketQuoteMatchesHost = Holds<
   Same<RequiredKeys<MarketQuote>, (typeof MARKET_QUOTE_KEYS)[number]>
+>;
+
+/** Compiles only while the optional keys are exactly the host's later ones,
+ *  an older host's rows lacking them all. */
+export type MarketQuoteExtrasMatchHost = Holds<
+  Same<Exclude<keyof MarketQuote, RequiredKeys<MarketQuote>>, (typeof MARKET_QUOTE_EXTRA_KEYS)[number]>
 >;
 
 export type Direction = "positive" | "negative";

@@ -5,7 +5,9 @@ import {
   isRead,
   markRead,
   noteSeen,
+  MAX_KEY_LENGTH,
   parseReadState,
+  pruneOldest,
   pruneReadState,
   unreadCount,
   type ReadState,
@@ -26,10 +28,27 @@ describe("entry keys", () => {
     ["no link, another date", entry("A", "", "Mon"), entry("A", "", "Tue"), false],
     ["no link, missing date as empty", entry("A", "", null), entry("A", "", ""), true],
     ["a title that looks like a link", entry("link:https://x/1"), entry("A", "https://x/1"), false],
+    ["the same huge link", entry("A", huge("a")), entry("B", huge("a")), true],
+    ["huge links that differ only at the end", entry("A", huge("a")), entry("A", huge("b")), false],
+    ["huge links that differ only at the start", entry("A", "http:" + huge("a").slice(6)), entry("A", huge("a")), false],
+    ["a huge title without a link", entry("x".repeat(600), "", "d"), entry("x".repeat(600), "", "d"), true],
+    ["huge titles that differ", entry("x".repeat(600), "", "d"), entry("y".repeat(600), "", "d"), false],
   ])("%s", (_, a, b, same) => {
     expect(entryKey(a) === entryKey(b)).toBe(same);
   });
+
+  it("stores keys up to the limit as they are and longer ones as a short hash", () => {
+    const atLimit = entry("A", "h".repeat(MAX_KEY_LENGTH - "link:".length));
+    expect(entryKey(atLimit)).toBe(`link:${atLimit.link}`);
+    const over = entry("A", atLimit.link + "h");
+    expect(entryKey(over)).toMatch(/^hash:[0-9a-f]{32}$/);
+    expect(entryKey(entry("A", huge("a")))).toHaveLength("hash:".length + 32);
+  });
 });
+
+function huge(last: string): string {
+  return `https://x.test/${"p".repeat(700_000)}${last}`;
+}
 
 describe("read marks and counts", () => {
   const items = [entry("One", "https://x/1"), entry("Two", "https://x/2"), entry("Three", "", "d")];
@@ -84,6 +103,20 @@ describe("pruning", () => {
     const pruned = pruneReadState({ f: keys(1001, (i) => i) }, now);
     expect(pruned.f["link:0"]).toBeUndefined();
     expect(pruned.f["link:1000"]).toBe(1000);
+  });
+});
+
+describe("pruning for room", () => {
+  it.each([
+    ["nothing to drop", {}, {}],
+    ["one mark: it goes", { f: { a: 1 } }, { f: {} }],
+    [
+      "the older half across feeds, every feed kept",
+      { f: { a: 1, b: 4, c: 6 }, g: { d: 2, e: 5 }, h: { x: 3 } },
+      { f: { b: 4, c: 6 }, g: { e: 5 }, h: {} },
+    ],
+  ])("%s", (_, state: ReadState, pruned: ReadState) => {
+    expect(pruneOldest(state)).toEqual(pruned);
   });
 });
 

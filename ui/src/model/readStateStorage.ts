@@ -1,7 +1,7 @@
 // Read state lives in the web view's local storage, like the theme, so the
 // app data document keeps exactly its shape.
 
-import { parseReadState, type ReadState } from "./readState";
+import { parseReadState, pruneOldest, type ReadState } from "./readState";
 
 export const readStateStorageKey = "readEntries";
 
@@ -13,11 +13,26 @@ export function loadReadState(storage: Storage = localStorage): ReadState {
   }
 }
 
-/** Saves the state; a full or unavailable storage loses only the read marks. */
-export function saveReadState(state: ReadState, storage: Storage = localStorage): void {
+/**
+ * Saves the state and answers what was stored: `state` itself, or, when
+ * storage refused it (full, or over its quota), `state` without its older
+ * half of marks after one retry. null when even that was refused: nothing
+ * was stored, the stored marks are as before.
+ */
+export function saveReadState(state: ReadState, storage: Storage = localStorage): ReadState | null {
+  const write = (value: ReadState) => storage.setItem(readStateStorageKey, JSON.stringify(value));
   try {
-    storage.setItem(readStateStorageKey, JSON.stringify(state));
+    write(state);
+    return state;
   } catch (error) {
     console.error("Failed to save read state:", error);
+  }
+  const pruned = pruneOldest(state);
+  try {
+    write(pruned);
+    return pruned;
+  } catch (error) {
+    console.error("Failed to save read state:", error);
+    return null;
   }
 }
