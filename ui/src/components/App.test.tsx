@@ -32,6 +32,11 @@ function fakeHost({ load, save, keep, feedItems, importFile }: FakeHost) {
         return keep ? keep() : Promise.resolve(KEPT_AS);
       case "fetch_rss_feed":
         return feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+      case "discover_feeds": {
+        // Every address is a feed without a title of its own.
+        const items = feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+        return items.then((list) => [{ title: "", url: args.url, type: "application/rss+xml", items: list }]);
+      }
       case "import_file":
         return importFile ? importFile() : Promise.resolve(null);
       default:
@@ -495,7 +500,8 @@ describe("refreshing", () => {
     await startWith(JSON.parse(FIRST_RUN), { feedItems: () => Promise.resolve([entry("Checked entry")]) });
     await addFeed("https://blog.test/rss");
     expect(await screen.findByText("Checked entry")).toBeTruthy();
-    expect(fetches()).toEqual([`feed-${NOW}`]);
+    const requests = invoke.mock.calls.filter(([command]) => ["fetch_rss_feed", "discover_feeds"].includes(command));
+    expect(requests).toEqual([["discover_feeds", { url: "https://blog.test/rss", feedId: `feed-${NOW}` }]]);
   });
 
   it.each([
