@@ -110,6 +110,8 @@ describe("back-off", () => {
 });
 
 describe("many at once", () => {
+  /** Three tiles built in one go; on screen c and a are visible (in that
+   *  order), b is out of view. */
   function watchThree() {
     const feeds = ["a", "b", "c"].map((name) => source(name));
     const order: string[] = [];
@@ -121,26 +123,40 @@ describe("many at once", () => {
     }
     scheduler.holdStarts();
     feeds.forEach((feed) => scheduler.watch({ entries: [feed], periodMs: FEED_PERIOD }));
-    scheduler.setScreenOrder(() => [feeds[2].key, feeds[0].key, feeds[1].key]);
+    scheduler.setScreenOrder(() => ({ visible: [feeds[2].key, feeds[0].key], hidden: [feeds[1].key] }));
     return { feeds, order };
   }
 
-  it("starts the tiles built together in screen order, and refreshes all in it", async () => {
+  it("starts visible tiles first in reading order, the others once those answered, and refreshes all in order", async () => {
     const { order } = watchThree();
     expect(order).toEqual([]);
     scheduler.releaseStarts();
+    expect(order).toEqual(["c", "a"]);
+    // Once their answers are drawn (the next frame).
+    await elapse(0);
+    expect(order).toEqual(["c", "a"]);
+    await elapse(20);
     expect(order).toEqual(["c", "a", "b"]);
 
-    await elapse(0);
     scheduler.refreshAll();
     expect(order).toEqual(["c", "a", "b", "c", "a", "b"]);
+  });
+
+  it("lets a visible tile that does not answer hold the others back for a second at most", async () => {
+    const { feeds, order } = watchThree();
+    feeds[2].fetch.mockReturnValue(new Promise(() => {}));
+    scheduler.releaseStarts();
+    await elapse(999);
+    expect(order).toEqual(["a"]);
+    await elapse(1);
+    expect(order).toEqual(["a", "b"]);
   });
 
   it("fetches only the failed entries when the network returns, and counts it as a retry", async () => {
     const { feeds, order } = watchThree();
     feeds[1].fetch.mockRejectedValue("Failed to fetch feed: host not found");
     scheduler.releaseStarts();
-    await elapse(0);
+    await elapse(20);
     order.length = 0;
 
     scheduler.refreshFailed();

@@ -1,4 +1,5 @@
 import { hashKey, isCancelledError, type QueryClient, type QueryKey } from "@tanstack/react-query";
+import type { ScreenOrder } from "../model/screenOrder";
 import { backOffDelayMs, nextTickAt, timerOffsetMs } from "../model/tileTimers";
 
 /** One store entry a tile shows: where the store keeps it and how to fetch it. */
@@ -41,6 +42,10 @@ interface Entry {
 // Browsers run a longer timeout at once; a far wake-up is split.
 const LONGEST_TIMEOUT_MS = 2 ** 31 - 1;
 
+/** The first fetches of tiles out of view wait for those in view to answer,
+ *  but never longer than this. */
+const VISIBLE_FIRST_WAIT_MS = 1000;
+
 /**
  * Decides when the tiles' data is fetched, for the page's tile data store.
  * It lives as long as the store, not as the tiles: a tile that is built again
@@ -48,8 +53,10 @@ const LONGEST_TIMEOUT_MS = 2 ** 31 - 1;
  * finds its timer running and its entries in the store, and fetches nothing.
  *
  * - A new entry (a new tile, a new address or symbol list) is fetched once
- *   when it first appears; entries that arrive together are fetched in the
- *   order the grid gives (`setScreenOrder`), visible tiles first.
+ *   when it first appears. Entries that arrive together are fetched in the
+ *   order the grid gives (`setScreenOrder`): those of visible tiles at once,
+ *   the others once those have answered (at most a second later), so what
+ *   the user sees is not queued behind hundreds of tiles out of view.
  * - Each tile's timer ticks every period, starting at a random offset of up
  *   to a tenth of the period, so tiles created together spread out.
  * - An automatic fetch (first, timer, reconnect) that fails is tried again
@@ -66,7 +73,7 @@ export class TileScheduler {
   #starting: string[] = [];
   #holding = false;
   #settleQueued = false;
-  #screenOrder: (() => QueryKey[]) | null = null;
+  #screenOrder: (() => ScreenOrder<QueryKey>) | null = null;
   #timer: ReturnType<typeof setTimeout> | null = null;
   #timerAt = Infinity;
 
@@ -127,8 +134,9 @@ export class TileScheduler {
     for (const hash of this.#inScreenOrder(failed)) this.#fetch(hash, true);
   }
 
-  /** Where the tiles are: their entries, visible tiles first (the grid's). */
-  setScreenOrder(order: (() => QueryKey[]) | null): void {
+  /** Where the tiles are: the entries of visible tiles and of the others,
+   *  each in reading order (the grid's). */
+  setScreenOrder(order: (() => ScreenOrder<QueryKey>) | null): void {
     this.#screenOrder = order;
   }
 
@@ -163,29 +171,64 @@ export class TileScheduler {
     const queued = [...new Set(this.#starting)];
     this.#starting = [];
     const due = queued.filter((hash) => this.#entries.has(hash) && this.#neverFetched(hash));
-    for (const hash of this.#inScreenOrder(due)) this.#fetch(hash, true);
+    if (due.length === 0) return;
+    const places = this.#screenPlaces();
+    const sorted = this.#inScreenOrder(due, places);
+    // Entries the grid does not place (a tile outside it) count as in view.
+    const outOfView = (hash: string) => places?.hidden.has(hash) ?? false;
+    const first = sorted.filter((hash) => !outOfView(hash));
+    const later = sorted.filter(outOfView);
+    if (first.length === 0) {
+      for (const hash of later) this.#fetch(hash, true);
+      return;
+    }
+    const answered = Promise.allSettled(first.map((hash) => this.#fetch(hash, true)));
+    if (later.length === 0) return;
+    let started = false;
+    const startLater = () => {
+      if (started) return;
+      started = true;
+      clearTimeout(timer);
+      for (const hash of later) if (this.#entries.has(hash) && this.#neverFetched(hash)) this.#fetch(hash, true);
+    };
+    const timer = setTimeout(startLater, VISIBLE_FIRST_WAIT_MS);
+    // Once those answers are drawn: the others' answers would hold the
+    // page's thread and keep the first from showing.
+    void answered.then(() => requestAnimationFrame(() => setTimeout(startLater, 0)));
   }
 
-  #inScreenOrder(hashes: string[]): string[] {
-    if (!this.#screenOrder || hashes.length < 2) return hashes;
+  /** Each entry's place on screen (visible ones first), and which are out of
+   *  view; null when no grid says. */
+  #screenPlaces(): { rank: Map<string, number>; hidden: Set<string> } | null {
+    if (!this.#screenOrder) return null;
+    const { visible, hidden } = this.#screenOrder();
     const rank = new Map<string, number>();
-    for (const key of this.#screenOrder()) {
+    for (const key of [...visible, ...hidden]) {
       const hash = hashKey(key);
       if (!rank.has(hash)) rank.set(hash, rank.size);
     }
-    const place = (hash: string) => rank.get(hash) ?? Infinity;
+    const shown = new Set(visible.map((key) => hashKey(key)));
+    return { rank, hidden: new Set(hidden.map((key) => hashKey(key)).filter((hash) => !shown.has(hash))) };
+  }
+
+  #inScreenOrder(hashes: string[], places = this.#screenPlaces()): string[] {
+    if (!places || hashes.length < 2) return hashes;
+    const place = (hash: string) => places.rank.get(hash) ?? Infinity;
     return hashes.slice().sort((a, b) => place(a) - place(b));
   }
 
-  #fetch(hash: string, automatic: boolean): void {
+  /** Settles once the fetch has answered (or was replaced and that one has). */
+  #fetch(hash: string, automatic: boolean): Promise<void> {
     const entry = this.#entries.get(hash);
-    if (!entry) return;
+    if (!entry) return Promise.resolve();
     const options = this.#store.defaultQueryOptions({ queryKey: entry.fetcher.key, queryFn: entry.fetcher.fetch });
     const query = this.#store.getQueryCache().build(this.#store, options);
-    query.fetch(options, { cancelRefetch: true }).then(
+    return query.fetch(options, { cancelRefetch: true }).then(
       () => this.#settled(hash, true, automatic),
       // A fetch replaced by a newer one is settled by that one.
-      (failure) => isCancelledError(failure) || this.#settled(hash, false, automatic),
+      (failure) => {
+        if (!isCancelledError(failure)) this.#settled(hash, false, automatic);
+      },
     );
   }
 

@@ -1,6 +1,6 @@
 import type { QueryKey } from "@tanstack/react-query";
 import { useEffect, useLayoutEffect, type RefObject } from "react";
-import { screenOrder, type VisibleBand } from "../model/screenOrder";
+import { screenOrder, type ScreenOrder, type VisibleBand } from "../model/screenOrder";
 import { scrollingBox } from "./nearViewport";
 import { useTileScheduler } from "./tileDataStore";
 
@@ -11,19 +11,25 @@ function visibleBand(grid: HTMLElement): VisibleBand {
 }
 
 /** The store entries of the cells (elements with `data-tile-id`) in
- *  `grid`, visible cells first, each part in reading order. */
-function entriesOnScreen(grid: HTMLElement, keysByTile: ReadonlyMap<string, QueryKey[]>): QueryKey[] {
+ *  `grid`: those of visible cells and the others, each in reading order. */
+function entriesOnScreen(
+  grid: HTMLElement,
+  keysByTile: ReadonlyMap<string, QueryKey[]>,
+): ScreenOrder<QueryKey> {
   const boxes = Array.from(grid.querySelectorAll<HTMLElement>("[data-tile-id]"), (cell) => {
     const { top, left, bottom } = cell.getBoundingClientRect();
     return { id: cell.dataset.tileId ?? "", top, left, bottom };
   });
-  return screenOrder(boxes, visibleBand(grid)).flatMap((id) => keysByTile.get(id) ?? []);
+  const { visible, hidden } = screenOrder(boxes, visibleBand(grid));
+  const keys = (ids: string[]) => ids.flatMap((id) => keysByTile.get(id) ?? []);
+  return { visible: keys(visible), hidden: keys(hidden) };
 }
 
 /**
  * Tells the store's scheduler where the grid's tiles are, so tiles built in
  * one go (start-up, an import) make their first fetches visible tiles first,
- * in reading order, and "Refresh all" goes the same way.
+ * in reading order, the others once those have answered, and "Refresh all"
+ * goes in the same order.
  */
 export function useTileStartOrder(grid: RefObject<HTMLElement | null>, keysByTile: ReadonlyMap<string, QueryKey[]>) {
   const scheduler = useTileScheduler();
@@ -31,7 +37,9 @@ export function useTileStartOrder(grid: RefObject<HTMLElement | null>, keysByTil
   // their first fetches; this grid's effect below runs after them.
   useLayoutEffect(() => scheduler.holdStarts());
   useEffect(() => {
-    scheduler.setScreenOrder(() => (grid.current ? entriesOnScreen(grid.current, keysByTile) : []));
+    scheduler.setScreenOrder(() =>
+      grid.current ? entriesOnScreen(grid.current, keysByTile) : { visible: [], hidden: [] },
+    );
     scheduler.releaseStarts();
     return () => scheduler.setScreenOrder(null);
   });

@@ -19,17 +19,13 @@ it("puts the visible cells first, each part row by row, left to right", () => {
     // Scrolled past, above the band.
     box("above", -400, 0),
   ];
-  expect(screenOrder(boxes, { top: 80, bottom: 800 })).toEqual([
-    "top-left",
-    "top-right",
-    "half-seen",
-    "above",
-    "below",
-    "far-left",
-  ]);
+  expect(screenOrder(boxes, { top: 80, bottom: 800 })).toEqual({
+    visible: ["top-left", "top-right", "half-seen"],
+    hidden: ["above", "below", "far-left"],
+  });
 });
 
 it("keeps the given order of cells at the same place", () => {
   const boxes = ["a", "b", "c"].map((id) => box(id, 0, 0, 0));
-  expect(screenOrder(boxes, { top: 0, bottom: 0 })).toEqual(["a", "b", "c"]);
+  expect(screenOrder(boxes, { top: 0, bottom: 0 })).toEqual({ visible: [], hidden: ["a", "b", "c"] });
 });

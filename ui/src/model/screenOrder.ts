@@ -20,13 +20,21 @@ function inBand(box: CellBox, band: VisibleBand): boolean {
   return box.top < band.bottom && box.bottom > band.top;
 }
 
+/** Cell ids in reading order, split into those on screen and the rest. */
+export interface ScreenOrder<T = string> {
+  visible: T[];
+  hidden: T[];
+}
+
 /**
- * The ids of the cells, visible ones first, each group by its top edge and
- * then its left edge; cells at the same place keep their given order.
+ * The ids of the visible cells and of the others, each group by its top edge
+ * and then its left edge; cells at the same place keep their given order.
  */
-export function screenOrder(boxes: readonly CellBox[], band: VisibleBand): string[] {
+export function screenOrder(boxes: readonly CellBox[], band: VisibleBand): ScreenOrder {
   const reading = (a: CellBox, b: CellBox) => a.top - b.top || a.left - b.left;
-  const visible = boxes.filter((box) => inBand(box, band)).sort(reading);
-  const hidden = boxes.filter((box) => !inBand(box, band)).sort(reading);
-  return [...visible, ...hidden].map((box) => box.id);
+  const ids = (list: CellBox[]) => list.sort(reading).map((box) => box.id);
+  return {
+    visible: ids(boxes.filter((box) => inBand(box, band))),
+    hidden: ids(boxes.filter((box) => !inBand(box, band))),
+  };
 }
