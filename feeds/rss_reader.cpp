@@ -136,7 +136,7 @@ class RssReader final : public XmlHandler {
 
   void finish_capture() {
     trim_xml_space(text_);
-    if (target_ == &item_->link) text_ = base_.resolve(std::move(text_));
+    if (item_ && target_ == &item_->link) text_ = base_.resolve(std::move(text_));
     if (!text_.empty()) *target_ = text_;
     capture_depth_ = 0;
     parser_.want_text(false);

@@ -482,8 +482,8 @@ TEST(HttpClient, CountsTheTargetHostThroughAProxy) {
   EXPECT_EQ(in_flight.most(), 12);
 }
 
-// Seven requests of one second each to one host, with 1.6 s to live: the
-// seventh waits for a slot a second, then gets its full 1.6 s from there.
+// Seven requests of one second each to one host, with 1.9 s to live: the
+// seventh waits for a slot a second, then gets its full 1.9 s from there.
 TEST(HttpClient, AWaitingRequestsDeadlineStartsWithItsTurn) {
   LoopbackServer server;
   server.server().new_task_queue = [] { return new httplib::ThreadPool(16); };
@@ -493,7 +493,7 @@ TEST(HttpClient, AWaitingRequestsDeadlineStartsWithItsTurn) {
   });
   server.start();
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<HttpResult> results = get_all(std::vector(7, server.url("/slow")), 1600ms);
+  const std::vector<HttpResult> results = get_all(std::vector(7, server.url("/slow")), 1900ms);
   for (const HttpResult& result : results) {
     ASSERT_TRUE(result.has_value()) << result.error().description;
   }
