@@ -96,6 +96,8 @@ class FeedServer:
         self.body_for = body_for
         self.delay = delay
         self.served = 0
+        # (arrival time since the epoch, path) of every request, in order.
+        self.arrivals: list[tuple[float, str]] = []
         self._bodies: dict[str, bytes] = {}
         self._loop = asyncio.new_event_loop()
         self._ready = threading.Event()
@@ -114,6 +116,7 @@ class FeedServer:
         try:
             request = await reader.readuntil(b"\r\n\r\n")
             path = request.split(b" ", 2)[1].decode()
+            self.arrivals.append((time.time(), path))
             if self.delay:
                 await asyncio.sleep(self.delay)
             name = path.removeprefix("/feed/").removesuffix(".xml")
@@ -209,14 +212,18 @@ def cpu_seconds(pid: int) -> float:
 ALL_LISTED = """
 if (arguments[0] === 0) return !!document.querySelector('.empty-state');
 const tiles = document.querySelectorAll('.grid-item');
-return tiles.length === arguments[0]
-  && [...tiles].every((tile) => tile.querySelectorAll('.item-title').length > 0);
+return tiles.length === arguments[0] && [...tiles].every((tile) => {
+  const root = tile.querySelector('.tavrin-tile');
+  const drawn = tile.querySelector('.tile-content')?.childElementCount > 0;
+  return root && !root.matches('.loading, .error') && (!drawn || tile.querySelector('.item-title'));
+});
 """
 
 
 def wait_until_listed(app: tavrin_e2e.Session, tiles: int) -> None:
-    """Waits until the page shows `tiles` feed tiles, each listing entries,
-    and has drawn them (two animation frames later a rendering update that
+    """Waits until the page shows `tiles` feed tiles, each with its entries
+    (listed, or only counted in its header while it is far from view), and
+    has drawn them (two animation frames later a rendering update that
     includes them has run)."""
     tavrin_e2e.wait_until(app, f"{tiles} tiles listed", ALL_LISTED, tiles, timeout=120)
     app.execute_async("const done = arguments[0];"

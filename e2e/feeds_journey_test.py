@@ -43,9 +43,9 @@ class FeedJourney(unittest.TestCase):
             rss = "application/rss+xml"
             news_url = site.add("/news.xml", rss_document("Local News", STORIES), rss)
             notes_url = site.add("/notes.xml", rss_document("Notes", NOTES), rss)
-            # The feed dialog tries the address once before adding it; the
-            # tile's own first fetch is the one held back.
-            news_held = site.hold("/news.xml", after=1)
+            # The feed dialog tries the address before adding it, and the new
+            # tile starts with that answer: it is the one held back.
+            news_held = site.hold("/news.xml")
             browser = RecordingBrowser(profile)
 
             with app_window(self.id(), profile) as app:
@@ -53,13 +53,13 @@ class FeedJourney(unittest.TestCase):
                     const heading = document.querySelector('.empty-state h2');
                     return heading?.textContent === 'No feeds yet';""")
 
-                self.add_feed(app, "Local News", news_url)
-                wait_until(app, "the new tile loading", """
-                    const tile = document.querySelector('.tavrin-tile.loading');
-                    return tile?.querySelector('h3').textContent === 'Local News'
-                      && tile.querySelector('.tile-content').textContent === 'Loading...';""")
+                self.add_feed(app, "Local News", news_url, wait=False)
+                wait_until(app, "the address being checked", """
+                    return document.querySelector('.add-feed-section [role=status]')
+                      ?.textContent === 'Checking address...';""")
                 news_held.set()
                 self.wait_for_entries(app, "Local News", [s["title"] for s in STORIES])
+                self.assertEqual(site.requests.count("/news.xml"), 1)
 
                 self.add_feed(app, "Release Notes", notes_url)
                 press(app, app.find(".feed-manager .btn-close"))
@@ -109,12 +109,14 @@ class FeedJourney(unittest.TestCase):
                 wait_for_file(profile, "an empty document",
                               lambda d: d == {"feeds": [], "watches": [], "tiles": []})
 
-    def add_feed(self, app, title, url):
+    def add_feed(self, app, title, url, wait=True):
         if not app.execute("return !!document.querySelector('.feed-manager');"):
             press(app, app.find(".header-buttons .btn-primary:nth-child(2)"))
         app.type_text(app.wait_for("#feed-title"), title)
         app.type_text(app.find("#feed-url"), url)
         press(app, app.find(".add-feed-section button[type=submit]"))
+        if not wait:
+            return
         wait_until(app, f"{title} in the feed list", """
             return [...document.querySelectorAll('.feeds-list h4')]
               .some((h) => h.textContent === arguments[0]);""", title)

@@ -95,7 +95,9 @@ class Screenshots(unittest.TestCase):
                       .map((cell) => cell.getBoundingClientRect().left);
                     return window.innerWidth === 800 && lefts.length === 4
                       && new Set(lefts).size === 1;""")
-                self.wait_for_tiles(app)
+                # The market tile is stacked far below the visible part here: it
+                # draws its table only once scrolled near.
+                self.wait_for_tiles(app, quotes=None)
                 app.screenshot("window-800x600")
                 app.set_window_size(1200, 800)
 
@@ -115,14 +117,16 @@ class Screenshots(unittest.TestCase):
                     app.screenshot(f"theme-{file_name(theme)}")
         print(f"\nscreenshots in {tavrin_e2e.OUTPUT / 'screenshots'}")
 
-    def wait_for_tiles(self, app):
-        """Every tile showing its data, pictures decoded, nothing moving."""
-        wait_until(app, "four tiles with entries, pictures and five quotes", """
+    def wait_for_tiles(self, app, quotes=5):
+        """Every feed tile showing its data, pictures decoded, the market tile
+        showing `quotes` rows (None: not checked), nothing moving."""
+        wait_until(app, f"three feed tiles with entries and pictures, {quotes} quotes", """
             const tiles = document.querySelectorAll('.tavrin-tile .item-list');
             const pictures = [...document.querySelectorAll('.item-thumbnail')];
+            const rows = document.querySelectorAll('.quotes-table tbody tr').length;
             return tiles.length === 3 && pictures.length > 0
               && pictures.every((p) => p.complete && p.naturalWidth > 0)
-              && document.querySelectorAll('.quotes-table tbody tr').length === 5;""")
+              && (arguments[0] === null || rows === arguments[0]);""", quotes)
         settle(app)
 
 

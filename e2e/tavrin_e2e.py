@@ -46,8 +46,8 @@ SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the e2e tests
 
 # WebDriver's code points for the keys journeys press.
 KEYS = {"Tab": "\ue004", "Enter": "\ue007", "Escape": "\ue00c", "Shift": "\ue008",
-        "Space": " ", "ArrowLeft": "\ue012", "ArrowUp": "\ue013", "ArrowRight": "\ue014",
-        "ArrowDown": "\ue015"}
+        "Control": "\ue009", "Space": " ", "ArrowLeft": "\ue012", "ArrowUp": "\ue013",
+        "ArrowRight": "\ue014", "ArrowDown": "\ue015", "F5": "\ue035"}
 
 # W3C WebDriver's identifier of an element in JSON.
 ELEMENT_KEY = "element-6066-11e4-a52e-4f735466cecf"

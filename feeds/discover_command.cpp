@@ -2,6 +2,8 @@
 
 #include "feeds/atom_reader.h"
 #include "feeds/feed_client.h"
+#include "feeds/feed_document.h"
+#include "feeds/feed_item_json.h"
 #include "feeds/html_head.h"
 #include "feeds/link_header.h"
 #include "feeds/rss_reader.h"
@@ -56,19 +58,31 @@ bool leads_inside(const std::string& url, const net::AddressClassifier& classify
   return written && *written != net::AddressClass::kPublic;
 }
 
+// The feed's own object with its entries added under "items", written as
+// fetch_rss_feed writes them.
+std::string with_items(const FeedLink& feed, const std::vector<FeedItem>& items) {
+  std::string text = to_json(std::vector<FeedLink>{feed});
+  text.resize(text.size() - 2);  // the object's closing brace and the array's
+  return text + ",\"items\":" + to_json(items) + "}]";
+}
+
 common::CommandResult answer(const std::string& requested, net::HttpResult result,
-                             const net::AddressClassifier& classify) {
+                             const net::AddressClassifier& classify,
+                             const std::optional<std::string>& feed_id) {
   if (!result) {
     const bool in_body = result.error().phase == net::HttpError::Phase::kBody;
     return std::unexpected((in_body ? "Failed to read page content: " : "Failed to fetch page: ") +
                            result.error().description);
   }
-  if (auto feed = own_feed(net::decode_body_text(result->content_type, result->body), requested)) {
-    return to_json({std::move(*feed)});
+  const std::string text = net::decode_body_text(result->content_type, result->body);
+  if (auto feed = own_feed(text, requested)) {
+    if (!feed_id) return to_json(std::vector<FeedLink>{std::move(*feed)});
+    auto items = read_feed_items(text, *feed_id, result->url);
+    return with_items(*feed, items ? *items : std::vector<FeedItem>{});
   }
   // The address the client answered from always parses: it was requested.
   const auto page_url = net::Url::parse(result->url);
-  if (!page_url) return to_json({});
+  if (!page_url) return to_json(std::vector<FeedLink>{});
   std::vector<FeedLink> feeds = read_page_head(*result, *page_url).feeds;
   for (FeedLink& link : link_header_feeds(result->links, *page_url)) {
     add_feed_link(feeds, std::move(link));
@@ -83,15 +97,19 @@ common::CommandResult answer(const std::string& requested, net::HttpResult resul
 
 }  // namespace
 
-void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options) {
+void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options,
+                    std::optional<std::string> feed_id) {
   auto client = make_feed_client(options);
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
-  (*client)->get(
-      net::HttpRequest{.url = url,
-                       .deadline = options.deadline,
-                       .body_limit = {.max_bytes = kMaxPageBytes, .cut = true}},
-      [requested = url, classify = options.address_classifier, reply = std::move(reply)](
-          net::HttpResult result) { reply(answer(requested, std::move(result), classify)); });
+  // A feed's entries are wanted whole; a page's head is at its start.
+  const std::size_t limit = feed_id ? options.max_feed_bytes : kMaxPageBytes;
+  (*client)->get(net::HttpRequest{.url = url,
+                                  .deadline = options.deadline,
+                                  .body_limit = {.max_bytes = limit, .cut = true}},
+                 [requested = url, classify = options.address_classifier,
+                  feed_id = std::move(feed_id), reply = std::move(reply)](net::HttpResult result) {
+                   reply(answer(requested, std::move(result), classify, feed_id));
+                 });
 }
 
 }  // namespace tavrin::feeds

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "common/reply.h"
@@ -18,6 +19,13 @@ namespace tavrin::feeds {
 // "Failed to create HTTP client: ", "Failed to fetch page: " or "Failed to
 // read page content: " and the client's
 // description. Returns at once; `reply` follows the rule in common/reply.h.
-void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options = {});
+//
+// Asked with the id of a feed record (`feed_id`), a page that is itself a
+// feed also answers its entries, under "items" in its own object, as
+// fetch_rss_feed answers them for that id: checking a new feed's address is
+// then also its first data. The page is then read up to the feed limit
+// (`options.max_feed_bytes`) rather than kMaxPageBytes, still cut there.
+void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions& options = {},
+                    std::optional<std::string> feed_id = std::nullopt);
 
 }  // namespace tavrin::feeds

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "net/testing/loopback_server.h"
 
@@ -16,11 +17,13 @@ using common::CommandResult;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-CommandResult discover(const std::string& url, const FetchFeedOptions& options = {}) {
+CommandResult discover(const std::string& url, const FetchFeedOptions& options = {},
+                       std::optional<std::string> feed_id = std::nullopt) {
   auto answer = std::make_shared<std::promise<CommandResult>>();
   auto result = answer->get_future();
   discover_feeds(
-      url, [answer](CommandResult r) { answer->set_value(std::move(r)); }, options);
+      url, [answer](CommandResult r) { answer->set_value(std::move(r)); }, options,
+      std::move(feed_id));
   if (result.wait_for(20s) != std::future_status::ready) throw std::runtime_error("no answer");
   return result.get();
 }
@@ -64,6 +67,21 @@ class DiscoverFeeds : public ::testing::Test {
       res.set_content(
           "<feed xmlns='http://www.w3.org/2005/Atom'><title>Night Trains</title></feed>",
           "text/xml");
+    });
+    s.Get("/news.rss", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(
+          "<rss version='2.0'><channel><title>Harbour News</title>"
+          "<item><title>First</title><link>/news/1</link></item>"
+          "<item><title>Second</title><link>https://example.org/2</link></item>"
+          "</channel></rss>",
+          "application/rss+xml");
+    });
+    s.Get("/big.rss", [](const httplib::Request&, httplib::Response& res) {
+      // Larger than a page is read, with the channel's end at the far end.
+      const std::string story = "<item><title>" + std::string(100'000, 'x') + "</title></item>";
+      std::string body = "<rss version='2.0'><channel><title>Big</title>";
+      for (int i = 0; i < 30; ++i) body += story;
+      res.set_content(body + "</channel></rss>", "application/rss+xml");
     });
     s.Get("/untitled.rss", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<rss version='2.0'><channel></channel></rss>", "application/rss+xml");
@@ -165,6 +183,30 @@ TEST(DiscoverFeedsAddresses, APublicPageMayNotPointIntoThePrivateNetwork) {
                                 "http://127.0.0.1:1/in.xml", "http://localhost/in.xml",
                                 "http://[fd00::1]/in.xml", "http://[::ffff:192.168.0.1]/in.xml",
                                 "http://169.254.169.254/in.xml", "http://10.0.0.1/h.xml"}));
+}
+
+TEST_F(DiscoverFeeds, AskedWithAFeedIdAFeedAlsoAnswersItsEntriesAsTheFetchWould) {
+  const json itself = parsed(discover(server_.url("/news.rss"), {}, "feed-9"));
+  ASSERT_EQ(itself.size(), 1u);
+  EXPECT_EQ(itself[0]["title"], "Harbour News");
+  EXPECT_EQ(itself[0]["url"], server_.url("/news.rss"));
+  const json& items = itself[0]["items"];
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]["feedId"], "feed-9");
+  EXPECT_EQ(items[0]["link"], server_.url("/news/1"));
+  EXPECT_EQ(items[1]["title"], "Second");
+
+  // Without an id a feed answers no entries; a page answers as ever.
+  EXPECT_FALSE(parsed(discover(server_.url("/news.rss")))[0].contains("items"));
+  EXPECT_EQ(parsed(discover(server_.url("/blog/"), {}, "feed-9")),
+            parsed(discover(server_.url("/blog/"))));
+}
+
+TEST_F(DiscoverFeeds, AFeedLargerThanAPageIsReadWholeOnlyWhenItsEntriesAreAsked) {
+  const json whole = parsed(discover(server_.url("/big.rss"), {}, "feed-1"));
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0]["items"].size(), 30u);
+  EXPECT_EQ(parsed(discover(server_.url("/big.rss"))), json::array());
 }
 
 TEST_F(DiscoverFeeds, FailuresNameTheStep) {

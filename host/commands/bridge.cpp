@@ -150,7 +150,15 @@ void run_fetch_rss_feed(const CommandContext& context, const json& args, common:
 void run_discover_feeds(const CommandContext& context, const json& args, common::Reply reply) {
   auto url = string_argument(args, "discover_feeds", "url");
   if (!url) return reply(std::unexpected(std::move(url.error())));
-  feeds::discover_feeds(std::move(*url), std::move(reply), context.options.fetch_feed);
+  // Optional: the id of the feed record a page that is a feed would become.
+  std::optional<std::string> feed_id;
+  if (find_argument(args, "feedId") != nullptr) {
+    auto id = string_argument(args, "discover_feeds", "feedId");
+    if (!id) return reply(std::unexpected(std::move(id.error())));
+    feed_id = std::move(*id);
+  }
+  feeds::discover_feeds(std::move(*url), std::move(reply), context.options.fetch_feed,
+                        std::move(feed_id));
 }
 
 void run_fetch_market_quotes(const CommandContext& context, const json& args, common::Reply reply) {

@@ -32,6 +32,11 @@ function fakeHost({ load, save, keep, feedItems, importFile }: FakeHost) {
         return keep ? keep() : Promise.resolve(KEPT_AS);
       case "fetch_rss_feed":
         return feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+      case "discover_feeds": {
+        // Every address is a feed without a title of its own.
+        const items = feedItems ? feedItems(args.feedId as string) : Promise.resolve([]);
+        return items.then((list) => [{ title: "", url: args.url, type: "application/rss+xml", items: list }]);
+      }
       case "import_file":
         return importFile ? importFile() : Promise.resolve(null);
       default:
@@ -525,3 +530,61 @@ describe("tiles", () => {
     expect(invoke.mock.calls.filter(([c, a]) => c === "fetch_rss_feed" && a.feedId === "feed-a")).toHaveLength(2);
   });
 });
+
+describe("refreshing", () => {
+  const stored = {
+    feeds: [feedRecord("feed-a"), feedRecord("feed-b")],
+    tiles: [tileRecord("tile-1", { feedId: "feed-a" }), tileRecord("tile-2", { feedId: "feed-b" }, { layout: { x: 2, y: 0, w: 2, h: 2 } })],
+  };
+  const entry = (title: string) => ({ id: title, title, link: "", description: null, pubDate: "", pubDateRaw: "x", thumbnail: null, read: false });
+  const fetches = () =>
+    invoke.mock.calls.filter(([command]) => command === "fetch_rss_feed").map(([, args]) => args.feedId as string);
+
+  it("adds a feed for one request: the address check's answer is its tile's first data", async () => {
+    await startWith(JSON.parse(FIRST_RUN), { feedItems: () => Promise.resolve([entry("Checked entry")]) });
+    await addFeed("https://blog.test/rss");
+    expect(await screen.findByText("Checked entry")).toBeTruthy();
+    const requests = invoke.mock.calls.filter(([command]) => ["fetch_rss_feed", "discover_feeds"].includes(command));
+    expect(requests).toEqual([["discover_feeds", { url: "https://blog.test/rss", feedId: `feed-${NOW}` }]]);
+  });
+
+  it.each([
+    ["the header button", () => fireEvent.click(screen.getByRole("button", { name: "Refresh all" }))],
+    ["F5", () => expect(fireEvent.keyDown(window, { key: "F5" })).toBe(false)],
+    ["Ctrl+R", () => expect(fireEvent.keyDown(window, { key: "r", ctrlKey: true })).toBe(false)],
+  ])("%s refreshes every tile at once", async (_, press) => {
+    await startWith(stored);
+    await waitFor(() => expect(fetches()).toHaveLength(2));
+    await screen.findAllByText("No items");
+    press();
+    expect(fetches().slice(2).sort()).toEqual(["feed-a", "feed-b"]);
+  });
+
+  it("leaves the tiles alone on F5 while a dialog is open, and never reloads the page", async () => {
+    await startWith(stored);
+    await waitFor(() => expect(fetches()).toHaveLength(2));
+    fireEvent.click(screen.getByRole("button", { name: "Manage Feeds" }));
+    expect(fireEvent.keyDown(window, { key: "F5" })).toBe(false);
+    // A held key repeats: one refresh only.
+    fireEvent.keyDown(screen.getByRole("dialog"), { key: "Escape" });
+    fireEvent.keyDown(window, { key: "F5" });
+    fireEvent.keyDown(window, { key: "F5", repeat: true });
+    expect(fetches()).toHaveLength(4);
+  });
+
+  it("refreshes the tiles whose last fetch failed when the network returns", async () => {
+    let down = true;
+    await startWith(stored, {
+      feedItems: (feedId) =>
+        feedId === "feed-a" && down ? Promise.reject("Failed to fetch feed: no route") : Promise.resolve([entry(`${feedId} entry`)]),
+    });
+    await screen.findByText("Failed to fetch feed");
+    await screen.findByText("feed-b entry");
+
+    down = false;
+    await act(async () => window.dispatchEvent(new Event("online")));
+    expect(fetches()).toEqual(["feed-a", "feed-b", "feed-a"]);
+    expect(await screen.findByText("feed-a entry")).toBeTruthy();
+  });
+});
+

@@ -2,6 +2,7 @@ import { useCallback, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
 import { forgetFeedReadState, useReadMarksNotice } from "../hooks/useReadState";
+import { useRefreshAll, useRefreshFailedOnReconnect } from "../hooks/useRefreshAll";
 import { useTileArrangement } from "../hooks/useTileArrangement";
 import { settingsTarget, type SettingsRequest } from "../model/tileSettings";
 import FeedManager from "./FeedManager";
@@ -40,6 +41,8 @@ export default function App() {
   // While a dialog is open everything behind it is out of reach, for the
   // keyboard and for screen readers too.
   const behindDialog = open.theme || open.feeds || open.watches || settings !== null;
+  const refreshAll = useRefreshAll(!behindDialog);
+  useRefreshFailedOnReconnect();
 
   return (
     <div className="app">
@@ -56,9 +59,20 @@ export default function App() {
             📈 Market Watch
           </button>
           {data.tiles.length > 0 ? (
-            <button type="button" className="btn-primary" onClick={arrangement.arrange}>
-              Arrange tiles
-            </button>
+            <>
+              <button type="button" className="btn-primary" onClick={arrangement.arrange}>
+                Arrange tiles
+              </button>
+              <button
+                type="button"
+                className="btn-primary"
+                title="Refresh every tile now (F5)"
+                aria-keyshortcuts="F5 Control+R"
+                onClick={refreshAll}
+              >
+                Refresh all
+              </button>
+            </>
           ) : null}
         </div>
       </header>

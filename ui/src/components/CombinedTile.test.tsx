@@ -7,7 +7,7 @@ import { resetReadStateStore } from "../hooks/useReadState";
 import CombinedTile from "./CombinedTile";
 import FeedTile from "./FeedTile";
 import { pending } from "../testing/pending";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { settle } from "../testing/settle";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -205,11 +205,29 @@ describe("fetching", () => {
   ])("refreshes all its feeds on one timer of %s minutes", async (minutes, period) => {
     vi.useFakeTimers();
     answers({ [news.url]: [], [blog.url]: [] });
-    render(<CombinedTile tile={tileWith({ refreshInterval: minutes })} feeds={[{ ...news, refreshInterval: 1 }, blog]} />);
+    render(<CombinedTile tile={tileWith({ refreshInterval: minutes })} feeds={[{ ...news, refreshInterval: 1 }, blog]} />, {
+      store: storeWithoutOffsets(),
+    });
     await act(async () => vi.advanceTimersByTime(period - 1));
     expect(fetches()).toBe(2);
     await act(async () => vi.advanceTimersByTime(1));
     expect(fetches()).toBe(4);
+  });
+
+  it("retries only its failing feed after a minute, and a rebuild with the same feeds fetches nothing", async () => {
+    vi.useFakeTimers();
+    answers({ [news.url]: [entry(news, 1, "2024-03-05T09:00:00Z")], [blog.url]: "HTTP 503" });
+    const store = storeWithoutOffsets();
+    const { rerender } = render(<CombinedTile tile={tileWith()} feeds={[news, blog]} />, { store });
+    await act(async () => vi.advanceTimersByTime(0));
+    const calls = () => invoke.mock.calls.filter(([command]) => command === "fetch_rss_feed").map(([, args]) => args.url);
+    expect(calls()).toEqual([news.url, blog.url]);
+
+    rerender(<CombinedTile tile={{ ...tileWith() }} feeds={[{ ...news }, { ...blog }]} />);
+    await act(async () => vi.advanceTimersByTime(60_000 - 1));
+    expect(calls()).toHaveLength(2);
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(calls()).toEqual([news.url, blog.url, blog.url]);
   });
 
   it("shares one fetch with a feed tile showing the same feed", async () => {

@@ -40,11 +40,16 @@ async function submit(url: string, title = "") {
   await waitFor(() => expect(screen.queryByText("Checking address...")).toBeNull());
 }
 
+// discover_feeds' answer for an address that is itself a feed.
+const itself = (url: string, title = "") => [{ title, url, type: "application/rss+xml", items: [] }];
+
 beforeEach(() => {
   vi.spyOn(Date, "now").mockReturnValue(NOW);
   // By default every address answers as a feed.
   invoke.mockReset();
-  invoke.mockResolvedValue([]);
+  invoke.mockImplementation((command: string, args: { url: string }) =>
+    Promise.resolve(command === "discover_feeds" ? itself(args.url) : []),
+  );
 });
 afterEach(() => {
   cleanup();
@@ -242,7 +247,7 @@ describe("discovery from a site address", () => {
     site(found);
     const { onAddFeed } = open();
     await submit(page, typed);
-    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: page });
+    expect(invoke).toHaveBeenCalledWith("discover_feeds", expect.objectContaining({ url: page }));
     expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url: rss.url, refreshInterval: 30 });
   });
 
@@ -274,12 +279,14 @@ describe("discovery from a site address", () => {
     expect(urlField().value).toBe(page);
   });
 
+  // The check of an address added without a title is one discover_feeds
+  // call; only when that fails is the address fetched as a feed.
   it.each([
-    ["its own title, read as a reader shows it", [{ title: " Harbour &amp; News ", url: "https://blog.test/rss" }], "Harbour & News"],
-    ["the address when it has none", [{ title: "", url: "https://blog.test/rss" }], " https://blog.test/rss"],
-    ["the address when the answer is about another one", [{ title: "Other", url: "https://other.test/" }], " https://blog.test/rss"],
-    ["the address when asking fails", new Error("Failed to fetch page: reset"), " https://blog.test/rss"],
-  ])("names a feed added without a title by %s", async (_, answer, title) => {
+    ["its own title, read as a reader shows it", itself("https://blog.test/rss", " Harbour &amp; News "), "Harbour & News", "https://blog.test/rss", 1],
+    ["the address when it has none", itself("https://blog.test/rss"), " https://blog.test/rss", "https://blog.test/rss", 1],
+    ["the one feed it advertises when it is a page", [{ title: "Other", url: "https://other.test/" }], "Other", "https://other.test/", 1],
+    ["the address when asking fails", new Error("Failed to fetch page: reset"), " https://blog.test/rss", "https://blog.test/rss", 2],
+  ])("names a feed added without a title by %s", async (_, answer, title, url, requests) => {
     invoke.mockImplementation((command: string) =>
       command === "discover_feeds"
         ? answer instanceof Error
@@ -290,8 +297,9 @@ describe("discovery from a site address", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { onAddFeed } = open();
     await submit(" https://blog.test/rss");
-    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: "https://blog.test/rss" });
-    expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url: "https://blog.test/rss", refreshInterval: 30 });
+    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: "https://blog.test/rss", feedId: `feed-${NOW}` });
+    expect(invoke).toHaveBeenCalledTimes(requests);
+    expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url, refreshInterval: 30 });
   });
 
   it("asks for no title when one is typed", async () => {
@@ -301,11 +309,15 @@ describe("discovery from a site address", () => {
     expect(invoke).not.toHaveBeenCalledWith("discover_feeds", expect.anything());
   });
 
-  it("adds an unreachable address as typed, without discovery", async () => {
+  it.each([
+    ["a typed title", "Down", ["fetch_rss_feed"]],
+    ["no title", "", ["discover_feeds", "fetch_rss_feed"]],
+  ])("adds an unreachable address with %s as typed, without searching it for feeds", async (_, typed, commands) => {
     invoke.mockRejectedValue("Failed to fetch feed: connection refused");
+    vi.spyOn(console, "error").mockImplementation(() => {});
     const { onAddFeed } = open();
-    await submit("https://down.test/feed");
+    await submit("https://down.test/feed", typed);
     expect(onAddFeed).toHaveBeenCalledOnce();
-    expect(invoke).not.toHaveBeenCalledWith("discover_feeds", expect.anything());
+    expect(invoke.mock.calls.map(([command]) => command)).toEqual(commands);
   });
 });

@@ -1,10 +1,11 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { Profiler } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { resetReadStateStore } from "../hooks/useReadState";
 import FeedTile from "./FeedTile";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { pending } from "../testing/pending";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -265,7 +266,9 @@ describe("fetching", () => {
   ])("a stored interval of %s minutes refreshes every %i ms", async (minutes, period) => {
     vi.useFakeTimers();
     invoke.mockResolvedValue([]);
-    render(<FeedTile tile={tileWith()} feed={{ ...feed, refreshInterval: minutes }} />);
+    render(<FeedTile tile={tileWith()} feed={{ ...feed, refreshInterval: minutes }} />, {
+      store: storeWithoutOffsets(),
+    });
     await act(async () => vi.advanceTimersByTime(period - 1));
     expect(invoke).toHaveBeenCalledTimes(1);
     await act(async () => vi.advanceTimersByTime(1));
@@ -338,6 +341,27 @@ describe("unread state", () => {
     resetReadStateStore();
     await showTile([entry(1, { id: "new-1" }), entry(2, { id: "new-2" }), entry(3)]);
     expect(badge()).toBe("1");
+  });
+
+  it("draws again only the tiles whose feed's marks changed", async () => {
+    const other = { ...feed, id: "feed-2", title: "Other News" };
+    invoke.mockImplementation((_, { feedId }) => Promise.resolve([entry(feedId === feed.id ? 1 : 2)]));
+    const commits = vi.fn();
+    render(
+      <>
+        <FeedTile tile={tileWith()} feed={feed} />
+        <Profiler id="other" onRender={commits}>
+          <FeedTile tile={tileWith({ id: "tile-2", feedId: other.id })} feed={other} />
+        </Profiler>
+      </>,
+    );
+    await screen.findByText("Entry 2");
+    await act(async () => {});
+    commits.mockClear();
+    invoke.mockResolvedValue(null);
+    fireEvent.click(screen.getByText("Entry 1"));
+    expect(screen.getAllByRole("listitem").map((li) => li.className)).toEqual(["item read", "item unread"]);
+    expect(commits).not.toHaveBeenCalled();
   });
 
   it("counts only the entries the tile lists, and marks them all read at once", async () => {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
 import MarketTile from "./MarketTile";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { pending } from "../testing/pending";
 
 vi.mock("../host", () => ({ invoke: vi.fn() }));
@@ -202,7 +202,7 @@ describe("MarketTile", () => {
   ])("with a refresh interval of %s refreshes every %i minutes", async (interval, every) => {
     vi.useFakeTimers();
     fetchQuotes.mockResolvedValue(quotes);
-    render(<MarketTile watch={{ ...watch, refreshInterval: interval }} />);
+    render(<MarketTile watch={{ ...watch, refreshInterval: interval }} />, { store: storeWithoutOffsets() });
     expect(fetchQuotes).toHaveBeenCalledTimes(1);
 
     await act(async () => vi.advanceTimersByTime(every * 60_000 - 1));

@@ -1,4 +1,5 @@
 import { useContext, type CSSProperties, type ReactNode } from "react";
+import { useNearViewport } from "../hooks/nearViewport";
 import { shownName } from "../model/htmlText";
 import { TileSettingsContext } from "./tileSettingsContext";
 
@@ -29,7 +30,9 @@ const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 /** The chrome every tile shares: a header bar (the drag handle, which also
  *  takes keyboard focus) with the title, the settings button (in every view,
  *  so a tile that fails to load can still be corrected) and the refresh
- *  button, and the content area below it. */
+ *  button, and the content area below it. A tile far outside the visible
+ *  part of the grid keeps its header and leaves its content area empty until
+ *  it comes near, so hundreds of tiles do not hold hundreds of lists. */
 export default function TileFrame({
   className,
   style,
@@ -40,6 +43,7 @@ export default function TileFrame({
   children,
 }: TileFrameProps) {
   const openSettings = useContext(TileSettingsContext);
+  const near = useNearViewport();
   // A feed's title comes from outside: shown without bidi controls, isolated.
   const name = shownName(title);
   return (
@@ -79,8 +83,8 @@ export default function TileFrame({
           </button>
         ) : null}
       </div>
-      <div className="tile-content">{children}</div>
-      {footer}
+      <div className="tile-content">{near ? children : null}</div>
+      {near ? footer : null}
     </div>
   );
 }

@@ -1,9 +1,9 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import TileGrid from "./TileGrid";
-import { render } from "../testing/render";
+import { render, storeWithoutOffsets } from "../testing/render";
 import { settle } from "../testing/settle";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -14,7 +14,7 @@ vi.mock("../host", () => ({ invoke }));
 const GRID_WIDTH = 1300;
 const COLUMN_STEP = 215;
 
-const feeds: Feed[] = ["a", "b"].map((id) => ({ id, title: `Feed ${id}`, url: `https://${id}.test/rss` }));
+const feeds: Feed[] = ["a", "b", "c"].map((id) => ({ id, title: `Feed ${id}`, url: `https://${id}.test/rss` }));
 
 function tile(id: string, feedId: string, x: number, y: number): Tile {
   return { id, type: "rss", feedId, layout: { x, y, w: 2, h: 2 }, style: {}, displayMode: "compact" };
@@ -64,6 +64,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
+  vi.useRealTimers();
   window.innerWidth = 1024;
 });
 
@@ -184,35 +185,111 @@ describe("keyboard", () => {
 describe("re-creation", () => {
   const renderWith = (rerender: (ui: ReactElement) => void, list: Tile[]) =>
     rerender(<TileGrid tiles={list} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />);
-
-  it("rebuilds every tile when the tile count changes, not when positions do", async () => {
-    invoke.mockResolvedValue([]);
-    const { rerender } = showGrid();
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(1);
-
-    renderWith(rerender, [tile("tile-a", "a", 4, 0), tiles[1], tiles[2]]);
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(1);
-
-    renderWith(rerender, [...tiles, tile("tile-new", "b", 0, 0)]);
-    await settle();
-    expect(fetchesOf("a")).toHaveLength(2);
-  });
-
-  it("shows a rebuilt tile's stored entries at once, and joins a fetch still awaited", async () => {
+  const answerWithTitles = () =>
     invoke.mockImplementation((_, { feedId }) =>
       Promise.resolve([{ id: "1", feedId, title: `Kept ${feedId}`, link: "", pubDate: "", pubDateRaw: null }]),
     );
+  const elapse = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+
+  it("keeps every tile's entries and timer when the tile count changes; only a new tile fetches", async () => {
+    vi.useFakeTimers();
+    answerWithTitles();
+    const { rerender } = render(
+      <TileGrid tiles={tiles} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />,
+      { store: storeWithoutOffsets() },
+    );
+    await elapse(0);
+    expect([fetchesOf("a"), fetchesOf("b")].map((calls) => calls.length)).toEqual([1, 1]);
+
+    await elapse(20 * 60_000);
+    renderWith(rerender, [...tiles, tile("tile-c", "c", 0, 4)]);
+    expect(screen.getByText("Kept a")).toBeTruthy();
+    await elapse(0);
+    expect([fetchesOf("a"), fetchesOf("b"), fetchesOf("c")].map((calls) => calls.length)).toEqual([1, 1, 1]);
+
+    // The rebuilt tiles' timers still run from their creation (30 min), the
+    // new tile's from its own.
+    await elapse(10 * 60_000);
+    expect([fetchesOf("a"), fetchesOf("b"), fetchesOf("c")].map((calls) => calls.length)).toEqual([2, 2, 1]);
+    await elapse(20 * 60_000);
+    expect(fetchesOf("c")).toHaveLength(2);
+  });
+
+  it("shows a second tile of a feed with the stored entries and shares the feed's fetches", async () => {
+    answerWithTitles();
     const { rerender } = showGrid();
     await screen.findByText("Kept a");
 
-    invoke.mockReturnValue(new Promise(() => {}));
     renderWith(rerender, [...tiles, tile("tile-new", "a", 0, 4)]);
     expect(screen.getAllByText("Kept a")).toHaveLength(2);
-    expect(fetchesOf("a")).toHaveLength(2);
-
     renderWith(rerender, tiles);
-    expect(fetchesOf("a")).toHaveLength(2);
+    await settle();
+    expect(screen.getByText("Kept a")).toBeTruthy();
+    expect(fetchesOf("a")).toHaveLength(1);
   });
 });
+
+describe("on screen", () => {
+  // jsdom lays nothing out: a cell's box is read from the translation the
+  // grid gives it.
+  function placeCellsByTransform() {
+    const measure = HTMLElement.prototype.getBoundingClientRect;
+    vi.spyOn(HTMLElement.prototype, "getBoundingClientRect").mockImplementation(function (this: HTMLElement) {
+      const moved = /translate\((\d+)px, *(\d+)px\)/.exec(this.style.transform);
+      if (!this.dataset.tileId || !moved) return measure.call(this);
+      const [left, top] = [Number(moved[1]), Number(moved[2])];
+      return DOMRect.fromRect({ x: left, y: top, width: 200, height: 310 });
+    });
+  }
+
+  it("starts the tiles' first fetches in reading order, whatever the list order", () => {
+    placeCellsByTransform();
+    showGrid([tile("tile-low", "a", 0, 4), tile("tile-right", "b", 2, 0), tile("tile-left", "c", 0, 0)]);
+    expect(invoke.mock.calls.map(([, args]) => args.feedId)).toEqual(["c", "b", "a"]);
+  });
+
+  it("empties the lists of tiles far from view and keeps their headers and unread counts", async () => {
+    const observers: { notify: (entries: IntersectionObserverEntry[]) => void; cells: Element[] }[] = [];
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        cells: Element[] = [];
+        constructor(notify: (entries: IntersectionObserverEntry[]) => void) {
+          observers.push({ notify, cells: this.cells });
+        }
+        observe(cell: Element) {
+          this.cells.push(cell);
+        }
+        disconnect() {}
+      },
+    );
+    const near = (ids: string[]) =>
+      act(() => {
+        const { notify, cells } = observers[observers.length - 1];
+        notify(
+          cells.map((target) => ({
+            target,
+            isIntersecting: ids.includes((target as HTMLElement).dataset.tileId!),
+          })) as unknown as IntersectionObserverEntry[],
+        );
+      });
+    invoke.mockImplementation((_, { feedId }) =>
+      Promise.resolve([{ id: "1", feedId, title: `Entry of ${feedId}`, link: `https://${feedId}.test/1`, pubDate: "", pubDateRaw: null, read: false }]),
+    );
+    showGrid();
+    await settle();
+    expect(document.querySelectorAll(".item-list")).toHaveLength(0);
+    expect(document.querySelectorAll(".unread-count")).toHaveLength(2);
+
+    await near(["tile-a"]);
+    expect(screen.getByText("Entry of a")).toBeTruthy();
+    expect(screen.queryByText("Entry of b")).toBeNull();
+    expect(screen.getByRole("heading", { name: "Feed b" })).toBeTruthy();
+
+    await near(["tile-b"]);
+    expect(screen.queryByText("Entry of a")).toBeNull();
+    expect(screen.getByText("Entry of b")).toBeTruthy();
+    vi.unstubAllGlobals();
+  });
+});
+

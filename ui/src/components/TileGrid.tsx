@@ -23,8 +23,10 @@ import {
 import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
 import { feedItemsKey } from "../hooks/useFeedItems";
 import { marketQuotesKey } from "../hooks/useMarketQuotes";
+import { GridCellContext, useNearCells } from "../hooks/nearViewport";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
 import { useForgetTileData } from "../hooks/useTileData";
+import { useTileStartOrder } from "../hooks/useTileStartOrder";
 import CombinedTile from "./CombinedTile";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
@@ -134,6 +136,14 @@ export default function TileGrid({
   );
 
   const shown = useMemo(() => shownTiles(tiles, feeds, watches), [tiles, feeds, watches]);
+  const keysByTile = useMemo(() => new Map(shown.map(({ tile, dataKeys }) => [tile.id, dataKeys])), [shown]);
+  useTileStartOrder(containerRef, keysByTile);
+
+  // A new breakpoint or tile count builds the grid afresh from the derived
+  // layouts instead of letting it carry old positions over (the tiles keep
+  // their data and timers in the store).
+  const gridKey = `${breakpoint}-${tiles.length}`;
+  const nearCells = useNearCells(containerRef, `${mounted}-${gridKey}-${shown.map(({ tile }) => tile.id).join()}`);
 
   // Arrow keys on a focused header move the tile, Shift+arrows resize it, by
   // one cell, starting from the layout the grid shows; where a drag is
@@ -170,21 +180,21 @@ export default function TileGrid({
           data-tile-id={tile.id}
           onKeyDown={(event) => onCellKey(tile.id, event)}
         >
-          <TileSettingsContext.Provider value={onOpenSettings ? () => onOpenSettings(tile.id) : null}>
-            <ErrorBoundary onReset={() => dataKeys.forEach(forgetTileData)}>{content}</ErrorBoundary>
-          </TileSettingsContext.Provider>
+          <GridCellContext value={{ cells: nearCells, id: tile.id }}>
+            <TileSettingsContext.Provider value={onOpenSettings ? () => onOpenSettings(tile.id) : null}>
+              <ErrorBoundary onReset={() => dataKeys.forEach((key) => forgetTileData(key))}>{content}</ErrorBoundary>
+            </TileSettingsContext.Provider>
+          </GridCellContext>
         </div>
       )),
-    [shown, onCellKey, forgetTileData, onOpenSettings],
+    [shown, onCellKey, forgetTileData, onOpenSettings, nearCells],
   );
 
   return (
     <div className="tile-grid" ref={containerRef}>
       {mounted && (
-        // A new breakpoint or tile count builds the grid afresh from the
-        // derived layouts instead of letting it carry old positions over.
         <Responsive
-          key={`${breakpoint}-${tiles.length}`}
+          key={gridKey}
           className="layout"
           width={width}
           layouts={layouts}

@@ -1,9 +1,11 @@
 import { useQueries, type UseQueryResult } from "@tanstack/react-query";
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
 import type { Feed } from "../model/appData";
 import { failureText } from "../model/failureText";
 import type { FeedItem } from "../model/feedItems";
+import { useTileScheduler } from "./tileDataStore";
 import { feedItemsKey, fetchErrorText, fetchFeedItems } from "./useFeedItems";
+import { useTileSchedule } from "./useTileData";
 
 /** One member feed of a combined tile, as the store holds it. */
 export interface MemberFeedState {
@@ -20,7 +22,6 @@ export interface MemberFeedState {
 }
 
 interface MemberQuery extends MemberFeedState {
-  refetch: () => unknown;
   failureCount: number;
   failureValue: unknown;
 }
@@ -32,11 +33,11 @@ function memberState(feed: Feed, query: UseQueryResult<FeedItem[]>): MemberQuery
   return {
     feed,
     items: query.data ?? NO_ITEMS,
-    fetching: query.isFetching,
+    // Not fetched yet counts too: a new tile may wait for the tiles above it.
+    fetching: query.isFetching || query.isPending,
     fetchedAt: query.data === undefined ? null : query.dataUpdatedAt,
     error: failed ? fetchErrorText(query.error) : "",
     failure: failed ? failureText(query.error) : "",
-    refetch: query.refetch,
     failureCount: query.errorUpdateCount,
     failureValue: query.error,
   };
@@ -69,39 +70,38 @@ export interface CombinedFeedItems {
 
 /**
  * The entries of several feeds from the page's store, each under the same key
- * a feed tile uses, so a feed shown in two places is fetched once. All are
- * fetched when the tile is created, every `periodMs` on one timer, and on
- * `refresh()`; a failing feed keeps its last good entries.
+ * a feed tile uses, so a feed shown in two places is fetched once. The
+ * store's scheduler fetches them all when the tile is new, on one timer every
+ * `periodMs` (offset, with back-off for a failing feed) and on `refresh()`;
+ * a failing feed keeps its last good entries.
  */
 export function useCombinedFeedItems(feeds: readonly Feed[], periodMs: number): CombinedFeedItems {
+  const scheduler = useTileScheduler();
+  // The grid hands a new array on every build: the same feeds keep the same
+  // fetches, so the scheduler sees one tile rather than a new one each time.
+  const membersText = JSON.stringify(feeds.map(({ id, url }) => [id, url]));
+  const entries = useMemo(
+    () =>
+      (JSON.parse(membersText) as [string, string][]).map(([id, url]) => ({
+        key: feedItemsKey({ id, url }),
+        fetch: async (): Promise<FeedItem[]> => {
+          const answer = await fetchFeedItems({ id, url });
+          return Array.isArray(answer) ? answer : [];
+        },
+      })),
+    [membersText],
+  );
   const combine = useCallback(
     (results: UseQueryResult<FeedItem[]>[]) => results.map((query, index) => memberState(feeds[index], query)),
     [feeds],
   );
   const members = useQueries({
-    queries: feeds.map((feed) => ({
-      queryKey: feedItemsKey(feed),
-      queryFn: async (): Promise<FeedItem[]> => {
-        const answer = await fetchFeedItems(feed);
-        return Array.isArray(answer) ? answer : [];
-      },
-    })),
+    queries: entries.map(({ key, fetch }) => ({ queryKey: key, queryFn: fetch })),
     combine,
   });
   useFailureLog(members);
+  useTileSchedule(entries, periodMs);
 
-  const latest = useRef(members);
-  useEffect(() => {
-    latest.current = members;
-  }, [members]);
-  const refresh = useCallback(() => {
-    for (const member of latest.current) void member.refetch();
-  }, []);
-
-  useEffect(() => {
-    const timer = window.setInterval(refresh, periodMs);
-    return () => window.clearInterval(timer);
-  }, [refresh, periodMs]);
-
+  const refresh = useCallback(() => scheduler.refresh(entries.map(({ key }) => key)), [scheduler, entries]);
   return { members, refresh };
 }

@@ -1,4 +1,5 @@
 import type { QueryKey } from "@tanstack/react-query";
+import { useCallback, useMemo } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
@@ -20,21 +21,23 @@ export function fetchErrorText(failure: unknown): string {
 }
 
 /** Where the store keeps a feed's entries: a new address is a new fetch. */
-export function feedItemsKey(feed: Feed): QueryKey {
+export function feedItemsKey(feed: Pick<Feed, "id" | "url">): QueryKey {
   return ["fetch_rss_feed", feed.id, feed.url];
 }
 
-/** Asks the host for a feed's entries; every tile showing the feed fetches
- *  through here. */
-export function fetchFeedItems(feed: Feed): Promise<FeedItem[] | null> {
+/** The host call behind a feed's entries. */
+export function fetchFeedItems(feed: Pick<Feed, "id" | "url">): Promise<FeedItem[] | null> {
   return invoke<FeedItem[] | null>("fetch_rss_feed", { url: feed.url, feedId: feed.id });
 }
 
 /** The entries of one feed, refreshed on the feed's interval (`useTileData`). */
 export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
+  const { id, url } = feed;
+  const key = useMemo(() => feedItemsKey({ id, url }), [id, url]);
+  const fetch = useCallback(() => fetchFeedItems({ id, url }), [id, url]);
   const { records, ...status } = useTileData<FeedItem>({
-    key: feedItemsKey(feed),
-    fetch: () => fetchFeedItems(feed),
+    key,
+    fetch,
     periodMs: refreshPeriodMs(feed.refreshInterval, FEED_REFRESH_MINUTES),
     errorText: fetchErrorText,
     logLabel: "Error fetching feed:",

@@ -1,5 +1,5 @@
 import type { QueryKey } from "@tanstack/react-query";
-import { useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { invoke } from "../host";
 import type { Watch } from "../model/appData";
 import type { MarketQuote } from "../model/quotes";
@@ -24,7 +24,7 @@ function fetchErrorText(failure: unknown): string {
 const NO_SYMBOLS_TEXT = "No symbols configured";
 
 /** Where the store keeps a watch's quotes. */
-export function marketQuotesKey(watch: Watch): QueryKey {
+export function marketQuotesKey(watch: Pick<Watch, "id" | "symbols">): QueryKey {
   return ["fetch_market_quotes", watch.id, watch.symbols ?? []];
 }
 
@@ -35,10 +35,19 @@ export function marketQuotesKey(watch: Watch): QueryKey {
  */
 export function useMarketQuotes(watch: Watch): MarketQuotesState & { refresh: () => void } {
   const ready = hasSymbols(watch);
+  // The symbols as text: the same list in a new document is the same fetch.
+  const symbolsText = JSON.stringify(watch.symbols ?? []);
+  const key = useMemo(
+    () => marketQuotesKey({ id: watch.id, symbols: JSON.parse(symbolsText) }),
+    [watch.id, symbolsText],
+  );
+  const fetch = useCallback(
+    () => invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: JSON.parse(symbolsText) }),
+    [symbolsText],
+  );
   const { records, refresh, ...status } = useTileData<MarketQuote>({
-    key: marketQuotesKey(watch),
-    fetch: () =>
-      invoke<MarketQuote[] | null>("fetch_market_quotes", { symbols: watch.symbols ?? [] }),
+    key,
+    fetch,
     periodMs: refreshPeriodMs(watch.refreshInterval, WATCH_REFRESH_MINUTES),
     errorText: fetchErrorText,
     logLabel: "Error fetching market data:",

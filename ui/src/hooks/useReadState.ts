@@ -80,9 +80,15 @@ export interface FeedReadState {
   markAllRead: () => void;
 }
 
+const NO_MARKS: ReadState[string] = {};
+
 /** Read marks of one feed's listed entries. */
 export function useFeedReadState(feedId: string, listed: Entry[]): FeedReadState {
-  const state = useSyncExternalStore(subscribe, snapshot);
+  // Only this feed's marks: a change to another feed's (each answer notes
+  // which read entries it still holds) leaves this tile alone, so hundreds
+  // of tiles are not drawn again for every answer that arrives.
+  const marks = useSyncExternalStore(subscribe, () => snapshot()[feedId] ?? NO_MARKS);
+  const state: ReadState = { [feedId]: marks };
 
   // Entries still in the feed keep their marks longer; pruning keeps the rest bounded.
   useEffect(() => {

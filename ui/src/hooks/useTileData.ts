@@ -1,13 +1,17 @@
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useTileScheduler } from "./tileDataStore";
+import type { EntryFetch } from "./tileScheduler";
 import { failureText } from "../model/failureText";
 import type { TileFetchStatus } from "../model/tileFetch";
 
 /** What one tile fetches and how it words a failure. */
 export interface TileSource<T> {
-  /** Where the store keeps the answers: the host command and its arguments. */
+  /** Where the store keeps the answers: the host command and its arguments.
+   *  Keep it the same object while it names the same fetch. */
   key: QueryKey;
-  /** Calls the host; an answer that is not a list counts as no records. */
+  /** Calls the host; an answer that is not a list counts as no records.
+   *  Keep it the same function while `key` stays. */
   fetch: () => Promise<T[] | null>;
   periodMs: number;
   /** The tile's own text for a failure. */
@@ -39,10 +43,11 @@ function useFailureLog(key: QueryKey, count: number, failure: unknown, label: st
 }
 
 /**
- * One tile's records from the page's store: fetched when the tile is
- * created (an answer still awaited for the same key serves it), every
- * `periodMs` while it is shown, and on `refresh()`. The store keeps the last
- * good records when a fetch fails; the status says which view the tile shows.
+ * One tile's records from the page's store. The store's scheduler fetches
+ * them when they are new, on the tile's timer (offset, with back-off after
+ * a failure) and on `refresh()`; a tile built again finds them there. The
+ * store keeps the last good records when a fetch fails; the status says
+ * which view the tile shows.
  */
 export function useTileData<T>({
   key,
@@ -52,36 +57,45 @@ export function useTileData<T>({
   logLabel,
   enabled = true,
 }: TileSource<T>): TileData<T> {
-  const query = useQuery({
+  const scheduler = useTileScheduler();
+  const records = useCallback(async (): Promise<T[]> => {
+    const answer = await fetch();
+    return Array.isArray(answer) ? answer : [];
+  }, [fetch]);
+  // The scheduler starts every fetch; the query only follows the entry.
+  const { data, error, isError, isFetching, isPending, dataUpdatedAt, errorUpdateCount } = useQuery<T[]>({
     queryKey: key,
-    queryFn: async (): Promise<T[]> => {
-      const answer = await fetch();
-      return Array.isArray(answer) ? answer : [];
-    },
-    enabled,
+    queryFn: records,
   });
-  const { data, error, isError, isFetching, dataUpdatedAt, errorUpdateCount, refetch } = query;
   useFailureLog(key, errorUpdateCount, error, logLabel);
-  const refresh = useCallback(() => void refetch(), [refetch]);
 
-  // The tile's own timer rather than the store's refetchInterval, which
-  // starts its period again at every change of the query (each answer, each
-  // refresh): the period here runs from the tile's creation, whatever else
-  // fetched meanwhile.
-  useEffect(() => {
-    if (!enabled) return;
-    const timer = window.setInterval(refresh, periodMs);
-    return () => window.clearInterval(timer);
-  }, [enabled, refresh, periodMs]);
+  const entries = useMemo(() => [{ key, fetch: records }], [key, records]);
+  useTileSchedule(entries, periodMs, enabled);
+  const refresh = useCallback(() => scheduler.refresh([key]), [scheduler, key]);
 
   return {
     records: data ?? NO_RECORDS,
-    loading: isFetching,
+    // Not fetched yet also counts: a new tile may wait for the tiles above
+    // it to start first.
+    loading: isFetching || (enabled && isPending),
     error: isError && !isFetching ? errorText(error) : "",
     fetchedAt: data === undefined ? null : dataUpdatedAt,
     failure: isError ? failureText(error) : "",
     refresh,
   };
+}
+
+/**
+ * Hands a tile's store entries to the store's scheduler while the tile is
+ * shown (and `enabled`): fetched when new, then on one timer every
+ * `periodMs`. Keep `entries` the same array while it names the same fetches.
+ */
+export function useTileSchedule(entries: readonly EntryFetch[], periodMs: number, enabled = true): void {
+  const scheduler = useTileScheduler();
+  useEffect(() => {
+    if (!enabled) return;
+    return scheduler.watch({ entries, periodMs });
+  }, [scheduler, entries, periodMs, enabled]);
 }
 
 /** Drops the store's records under `key`, so the next tile that shows them

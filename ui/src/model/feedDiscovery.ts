@@ -50,8 +50,23 @@ export function discoveryResult(found: unknown): AddressCheck {
  * (feeds write HTML in them); "" when there is none.
  */
 export function ownFeedTitle(found: unknown, url: string): string {
-  const itself = Array.isArray(found) ? found.filter(isDiscoveredFeed).find((link) => link.url === url) : undefined;
+  const itself = ownFeed(found, url);
   return itself ? htmlToText(itself.title) : "";
+}
+
+/** The feed itself in discover_feeds' answer: present when the address asked
+ *  about is a feed. */
+export function ownFeed(found: unknown, url: string): DiscoveredFeed | undefined {
+  return Array.isArray(found) ? found.filter(isDiscoveredFeed).find((link) => link.url === url) : undefined;
+}
+
+/**
+ * The entries discover_feeds answers with a feed itself when asked with the
+ * feed's id, as fetch_rss_feed would answer them; null without them.
+ */
+export function ownFeedEntries(found: unknown, url: string): unknown[] | null {
+  const items = (ownFeed(found, url) as { items?: unknown } | undefined)?.items;
+  return Array.isArray(items) ? items : null;
 }
 
 /** The feed to add for a discovered link; a typed title wins over the link's. */
