@@ -1,5 +1,6 @@
 import { useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
+import { useNewEntryNotifications } from "../hooks/useNewEntryNotifications";
 import { forgetFeedReadState } from "../hooks/useReadState";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
@@ -14,6 +15,7 @@ type DialogName = "theme" | "feeds" | "watches";
  *  about the user's data. */
 export default function App() {
   const data = useAppData();
+  useNewEntryNotifications(data.tiles, data.feeds);
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
     theme: false,
     feeds: false,

@@ -48,6 +48,9 @@ export interface Tile {
   layout: TileLayout;
   style?: TileStyle;
   displayMode?: string;
+  /** True: a desktop notification tells of entries its feeds bring that
+   *  they never brought before. Missing means off. */
+  notify?: boolean;
   [key: string]: unknown;
 }
 
