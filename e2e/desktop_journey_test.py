@@ -18,6 +18,8 @@ from tavrin_e2e import AppProfile
 
 STORIES = [{"title": f"Story {n}", "link": f"https://news.example.invalid/{n}",
             "pubDate": f"Mon, 0{n} Jan 2024 10:00:00 +0000"} for n in range(1, 6)]
+# A title that reads as markup once decoded: it must reach the desktop as text.
+STORIES[2]["title"] = "Fish &amp; &lt;a href=https://evil.invalid&gt;chips&lt;/a&gt;"
 WINDOW_TITLE = "Tavrin RSS Reader"
 
 
@@ -108,8 +110,11 @@ class DesktopJourney(unittest.TestCase):
                 press(app, in_tile(app, "The Verge", ".btn-refresh"))
                 wait_for_entries(app, 4)
                 [shown] = poll("a notification", service.shown, bool)
+                # The stand-in reads bodies as markup, as many servers do.
                 self.assertEqual((shown.app_name, shown.summary, shown.body),
-                                 ("Tavrin RSS", "The Verge: 2 new entries", "Story 4\nStory 3"))
+                                 ("Tavrin RSS", "The Verge: 2 new entries",
+                                  "Story 4\nFish &amp; &lt;a href=https://evil.invalid&gt;"
+                                  "chips&lt;/a&gt;"))
 
                 # "Open" opens the newest entry in the browser.
                 [open_key] = [key for key, label in shown.actions.items() if label == "Open"]

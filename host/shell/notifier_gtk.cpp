@@ -6,6 +6,9 @@ namespace {
 constexpr char kOpenEntryAction[] = "open-entry";
 constexpr char kOpenEntryDetailed[] = "app.open-entry";
 
+// The desktop's own notification service; where it runs, GIO sends to it.
+constexpr char kDesktopNotifications[] = "org.gtk.Notifications";
+
 }  // namespace
 
 GtkNotifier::GtkNotifier(GApplication* app) : app_(app) {
@@ -24,7 +27,15 @@ std::expected<void, std::string> GtkNotifier::show(const Notification& notificat
     return std::unexpected(std::string("the application is not running yet"));
   }
   GNotification* shown = g_notification_new(notification.title.c_str());
-  if (!notification.body.empty()) g_notification_set_body(shown, notification.body.c_str());
+  if (!notification.body.empty()) {
+    if (body_is_read_as_markup()) {
+      gchar* text = g_markup_escape_text(notification.body.c_str(), -1);
+      g_notification_set_body(shown, text);
+      g_free(text);
+    } else {
+      g_notification_set_body(shown, notification.body.c_str());
+    }
+  }
   if (!notification.link.empty()) {
     g_notification_add_button_with_target_value(shown, "Open", kOpenEntryDetailed,
                                                 g_variant_new_string(notification.link.c_str()));
@@ -33,6 +44,27 @@ std::expected<void, std::string> GtkNotifier::show(const Notification& notificat
   g_application_send_notification(app_, nullptr, shown);
   g_object_unref(shown);
   return {};
+}
+
+// Without the desktop's own service, GIO hands the body unchanged to a
+// freedesktop.org notification server, which may read it as markup: links,
+// pictures from anywhere. The body holds feed text, which must stay text.
+// GIO picks its way once, at the first notification, and so does this.
+bool GtkNotifier::body_is_read_as_markup() const {
+  if (markup_body_) return *markup_body_;
+  bool desktop_service = false;
+  if (GDBusConnection* bus = g_application_get_dbus_connection(app_)) {
+    GVariant* owned = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", kDesktopNotifications), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (owned != nullptr) {
+      g_variant_get(owned, "(b)", &desktop_service);
+      g_variant_unref(owned);
+    }
+  }
+  markup_body_ = !desktop_service;
+  return *markup_body_;
 }
 
 void GtkNotifier::on_open_entry(GSimpleAction*, GVariant* link, gpointer self) {

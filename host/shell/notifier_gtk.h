@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,7 +17,8 @@ namespace tavrin::host {
 // which brings its window to the front; the "Open" button activates the
 // application's "open-entry" action with the link. Any program on the
 // session bus can activate that action with any text, so the link handler
-// must check what it gets. Main thread only.
+// must check what it gets. Texts are shown as text, never as markup. Main
+// thread only.
 class GtkNotifier final : public Notifier {
  public:
   // Adds the "open-entry" action to `app`, which must outlive the notifier.
@@ -35,8 +37,12 @@ class GtkNotifier final : public Notifier {
 
  private:
   static void on_open_entry(GSimpleAction*, GVariant* link, gpointer self);
+  bool body_is_read_as_markup() const;
 
   GApplication* app_;
+  // Whether the body must be escaped: found out at the first notification,
+  // when GIO too settles on how it sends them.
+  mutable std::optional<bool> markup_body_;
   std::function<void(std::string link)> open_link_;
 };
 
