@@ -97,6 +97,13 @@ class DesktopJourney(unittest.TestCase):
             finally:
                 driver.stop()
 
+    def test_without_a_session_bus_every_start_runs_on_its_own(self):
+        with AppProfile() as profile:
+            nowhere = f"unix:path={profile.root / 'no-bus'}"
+            with (tavrin_e2e.run_directly(profile, bus_address=nowhere),
+                  tavrin_e2e.run_directly(profile, bus_address=nowhere)):
+                poll("two windows", app_windows, lambda ids: len(ids) == 2, timeout=30)
+
     def test_new_entries_are_announced_once(self):
         with (LoopbackServer() as site, SessionBus() as bus, NotificationService(bus) as service,
               AppProfile() as profile):
@@ -121,8 +128,9 @@ class DesktopJourney(unittest.TestCase):
                 service.click(shown, open_key)
                 self.assertEqual(browser.wait_for(1), [STORIES[3]["link"]])
                 # Any program on the bus can activate the action: the link
-                # opener's rule holds there too.
-                bus.activate_app_action("open-entry", "file:///etc/passwd")
+                # opener's rule holds there too (a web link too short for it
+                # would reach this browser if it did not).
+                bus.activate_app_action("open-entry", "http://x")
                 bus.activate_app_action("open-entry", "https://news.example.invalid/other")
                 self.assertEqual(browser.wait_for(2),
                                  [STORIES[3]["link"], "https://news.example.invalid/other"])
@@ -135,6 +143,13 @@ class DesktopJourney(unittest.TestCase):
                 shown = poll("a second notification", service.shown, lambda n: len(n) >= 2)
                 self.assertEqual([n.summary for n in shown],
                                  ["The Verge: 2 new entries", "The Verge: Story 5"])
+
+                # A click on the notification itself brings the window back.
+                [window] = app_windows()
+                _xdotool("windowunmap", window)
+                poll("the window hidden", app_windows, lambda ids: not ids)
+                service.click(shown[1])
+                poll("the window shown again", app_windows, lambda ids: ids == [window])
 
     def test_the_window_reopens_at_the_size_it_was_closed_at(self):
         size = lambda rect: (rect["width"], rect["height"])  # noqa: E731

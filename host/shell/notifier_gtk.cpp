@@ -5,6 +5,8 @@ namespace {
 
 constexpr char kOpenEntryAction[] = "open-entry";
 constexpr char kOpenEntryDetailed[] = "app.open-entry";
+constexpr char kShowWindowAction[] = "show-window";
+constexpr char kShowWindowDetailed[] = "app.show-window";
 
 // The desktop's own notification service; where it runs, GIO sends to it.
 constexpr char kDesktopNotifications[] = "org.gtk.Notifications";
@@ -12,14 +14,25 @@ constexpr char kDesktopNotifications[] = "org.gtk.Notifications";
 }  // namespace
 
 GtkNotifier::GtkNotifier(GApplication* app) : app_(app) {
-  GSimpleAction* action = g_simple_action_new(kOpenEntryAction, G_VARIANT_TYPE_STRING);
-  g_signal_connect(action, "activate", G_CALLBACK(on_open_entry), this);
-  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(action));
-  g_object_unref(action);
+  GSimpleAction* open = g_simple_action_new(kOpenEntryAction, G_VARIANT_TYPE_STRING);
+  g_signal_connect(open, "activate", G_CALLBACK(on_open_entry), this);
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(open));
+  g_object_unref(open);
+  // A click on the notification itself activates the application, as a
+  // second start does, whichever notification server shows it.
+  GSimpleAction* show = g_simple_action_new(kShowWindowAction, nullptr);
+  g_signal_connect(show, "activate",
+                   G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer application) {
+                     g_application_activate(G_APPLICATION(application));
+                   }),
+                   app_);
+  g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(show));
+  g_object_unref(show);
 }
 
 GtkNotifier::~GtkNotifier() {
   g_action_map_remove_action(G_ACTION_MAP(app_), kOpenEntryAction);
+  g_action_map_remove_action(G_ACTION_MAP(app_), kShowWindowAction);
 }
 
 std::expected<void, std::string> GtkNotifier::show(const Notification& notification) const {
@@ -27,6 +40,7 @@ std::expected<void, std::string> GtkNotifier::show(const Notification& notificat
     return std::unexpected(std::string("the application is not running yet"));
   }
   GNotification* shown = g_notification_new(notification.title.c_str());
+  g_notification_set_default_action(shown, kShowWindowDetailed);
   if (!notification.body.empty()) {
     if (body_is_read_as_markup()) {
       gchar* text = g_markup_escape_text(notification.body.c_str(), -1);
