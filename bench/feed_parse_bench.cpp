@@ -193,11 +193,15 @@ void run(const char* name, const std::string& text, int repetitions, Read read, 
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::atoi(argv[1]) : 15;
-  run("RSS 2.0 (CDATA content)", rss_feed(), repetitions, read_rss,
+  run(
+      "RSS 2.0 (CDATA content)", rss_feed(), repetitions,
+      [](std::string_view text) { return read_rss(text); },
       [](RssItem item, std::string_view feed_id) {
         return map_rss_item(std::move(item), feed_id);
       });
-  run("Atom (escaped HTML content)", atom_feed(), repetitions, read_atom,
+  run(
+      "Atom (escaped HTML content)", atom_feed(), repetitions,
+      [](std::string_view text) { return read_atom(text); },
       [](AtomEntry entry, std::string_view feed_id) {
         return map_atom_entry(std::move(entry), feed_id);
       });

@@ -73,19 +73,19 @@ class FeedJourney(unittest.TestCase):
                 press(app, in_tile(app, "Local News", ".item:nth-child(3)"))
                 self.assertEqual(browser.wait_for(2), [STORIES[1]["link"], STORIES[2]["link"]])
 
-                # The newer tile sits under the first one; drag it by its header
-                # to the two free columns at the right of the first.
+                # The newer tile takes the free columns at the right of the
+                # first one; drag it by its header to the place under the first.
                 boxes = app.execute(TILE_BOXES)
                 news, notes = boxes["Local News"], boxes["Release Notes"]
-                self.assertEqual((notes[0], notes[1]), (news[0], news[1] + news[3] + 10), boxes)
+                self.assertEqual((notes[0], notes[1]), (news[0] + news[2] + 10, news[1]), boxes)
                 header = app.rect(in_tile(app, "Release Notes", ".tile-header"))
                 start = (header["x"] + 40, header["y"] + header["height"] / 2)
-                app.drag(start, (start[0] + news[2] + 10, start[1] - news[3] - 10))
-                moved = {"Local News": news, "Release Notes": [news[0] + news[2] + 10, news[1],
+                app.drag(start, (start[0] - news[2] - 10, start[1] + news[3] + 10))
+                moved = {"Local News": news, "Release Notes": [news[0], news[1] + news[3] + 10,
                                                                notes[2], notes[3]]}
                 self.wait_for_boxes(app, moved)
                 stored = wait_for_file(profile, "the moved tile", lambda d: layouts(d).get(
-                    "Release Notes") == {"x": 2, "y": 0, "w": 2, "h": 2})
+                    "Release Notes") == {"x": 0, "y": 2, "w": 2, "h": 2})
                 self.assertEqual(layouts(stored)["Local News"], {"x": 0, "y": 0, "w": 2, "h": 2})
 
             # A restart shows the same tiles at the same places.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "feeds/xml_base.h"
 #include "feeds/xml_parser.h"
 #include "net/text_decoders.h"
 
@@ -126,18 +127,18 @@ void append_escaped(std::string& out, std::string_view text, bool in_attribute) 
 
 class AtomReader final : public XmlHandler {
  public:
-  AtomReader() : parser_(*this) {}
+  explicit AtomReader(std::string_view document_url) : parser_(*this), base_(document_url) {}
 
-  std::expected<std::vector<AtomEntry>, std::string> read(std::string_view text) {
+  std::expected<AtomFeed, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
     if (!failure_.empty()) return std::unexpected(failure_);
     if (!parsed) return std::unexpected(parsed.error());
-    return std::move(entries_);
+    return AtomFeed{std::move(feed_title_), std::move(entries_)};
   }
 
  private:
   // What a captured element's text becomes.
-  enum class Field { kTitle, kSummary, kContent, kAuthorName, kUpdated, kPublished };
+  enum class Field { kFeedTitle, kTitle, kSummary, kContent, kAuthorName, kUpdated, kPublished };
 
   // Reported only while a value is captured.
   void on_text(std::string_view text) override {
@@ -150,6 +151,7 @@ class AtomReader final : public XmlHandler {
 
   void on_start(const XmlName& name, const XML_Char** attributes) override {
     ++depth_;
+    base_.enter(attributes);
     if (capture_depth_ != 0) {
       if (xhtml_) write_start_tag(name, attributes);
       return;
@@ -165,6 +167,8 @@ class AtomReader final : public XmlHandler {
         entry_ = &entries_.emplace_back();
         title_seen_ = false;
         updated_seen_ = false;
+      } else if (is_atom_element(name, "title")) {
+        capture(Field::kFeedTitle, attributes);
       }
     } else if (entry_ != nullptr && depth_ == 3) {
       start_entry_child(name, attributes);
@@ -183,6 +187,7 @@ class AtomReader final : public XmlHandler {
     } else if (depth_ == 2) {
       entry_ = nullptr;
     }
+    base_.leave();
     --depth_;
   }
 
@@ -198,7 +203,7 @@ class AtomReader final : public XmlHandler {
       capture(Field::kTitle, attributes);
     } else if (name.local == "link") {
       AtomLink& link = entry_->links.emplace_back();
-      if (const XML_Char* href = attribute(attributes, "href")) link.href.emplace(href);
+      if (const XML_Char* href = attribute(attributes, "href")) link.href = base_.resolve(href);
       if (const XML_Char* type = attribute(attributes, "type")) link.type.emplace(type);
     } else if (name.local == "summary") {
       capture(Field::kSummary, attributes);
@@ -255,6 +260,9 @@ class AtomReader final : public XmlHandler {
     xhtml_ = false;
     base64_ = false;
     switch (field_) {
+      case Field::kFeedTitle:
+        if (feed_title_.empty()) feed_title_ = text_;
+        break;
       case Field::kTitle:
         if (!title_seen_ && !text_.empty()) {
           entry_->title = text_;
@@ -324,8 +332,10 @@ class AtomReader final : public XmlHandler {
   }
 
   XmlParser parser_;
-  std::string failure_;  // set when the document is rejected although well-formed so far
-  int depth_ = 0;        // of the innermost open element; the root is 1
+  XmlBase base_;
+  std::string failure_;     // set when the document is rejected although well-formed so far
+  int depth_ = 0;           // of the innermost open element; the root is 1
+  std::string feed_title_;  // the first non-empty one
   std::vector<AtomEntry> entries_;
   AtomEntry* entry_ = nullptr;  // the open entry, or none
   bool title_seen_ = false;
@@ -343,8 +353,16 @@ class AtomReader final : public XmlHandler {
 
 }  // namespace
 
-std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text) {
-  return AtomReader().read(text);
+std::expected<AtomFeed, std::string> read_atom_feed(std::string_view text,
+                                                  std::string_view document_url) {
+  return AtomReader(document_url).read(text);
+}
+
+std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text,
+                                                             std::string_view document_url) {
+  auto feed = read_atom_feed(text, document_url);
+  if (!feed) return std::unexpected(std::move(feed.error()));
+  return std::move(feed->entries);
 }
 
 }  // namespace tavrin::feeds

@@ -11,7 +11,7 @@
 namespace tavrin::feeds {
 
 struct AtomLink {
-  std::optional<std::string> href;
+  std::optional<std::string> href;  // absolute where the document's base allows (read_atom)
   std::optional<std::string> type;
 };
 
@@ -36,8 +36,22 @@ struct AtomEntry {
 // version's names), and its mode="base64" values are decoded as UTF-8 text.
 // An entry's `updated` and `published` are read leniently (see
 // parse_feed_date). Fails, with a description, on malformed XML, another
-// root element, or an entry date that fits none of the forms. Pure; safe on
-// untrusted text.
-std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text);
+// root element, or an entry date that fits none of the forms. Relative link
+// addresses are resolved against the xml:base in effect, else against
+// `document_url` (the address the document came from); see XmlBase. Pure;
+// safe on untrusted text.
+std::expected<std::vector<AtomEntry>, std::string> read_atom(std::string_view text,
+                                                             std::string_view document_url = {});
+
+// An Atom document: the feed's own title (read as entry titles are; empty
+// when there is none) and its entries.
+struct AtomFeed {
+  std::string title;
+  std::vector<AtomEntry> entries;
+};
+
+// read_atom, with the feed's own title.
+std::expected<AtomFeed, std::string> read_atom_feed(std::string_view text,
+                                                  std::string_view document_url = {});
 
 }  // namespace tavrin::feeds

@@ -112,6 +112,29 @@ TEST(ReadAtom, RejectsDocumentsThatAreNotAtom) {
 }
 
 // The same entry written as Atom 1.0, Atom 0.3 and without a namespace.
+TEST(ReadAtom, ReadsTheFeedsOwnTitle) {
+  const struct {
+    std::string document;
+    std::string title;
+  } cases[] = {
+      {fixture("atom.xml"), "Example Atom feed"},
+      // An entry's title is not the feed's; markup stays for the page to read.
+      {R"(<feed xmlns="http://www.w3.org/2005/Atom"><entry><title>Entry</title>
+          <updated>2024-01-15T10:30:00Z</updated></entry>
+          <title type="html"> Fish &amp;amp; Chips </title></feed>)",
+       "Fish &amp; Chips"},
+      {R"(<feed version="0.3" xmlns="http://purl.org/atom/ns#"><title>Old</title></feed>)", "Old"},
+      {R"(<feed xmlns="http://www.w3.org/2005/Atom"><entry><title>Entry</title>
+          <updated>2024-01-15T10:30:00Z</updated></entry></feed>)",
+       ""},
+  };
+  for (const auto& c : cases) {
+    const auto feed = read_atom_feed(c.document);
+    ASSERT_TRUE(feed.has_value()) << c.document;
+    EXPECT_EQ(feed->title, c.title) << c.document;
+  }
+}
+
 TEST(ReadAtom, ReadsAtom03AndUnnamespacedFeeds) {
   const struct {
     const char* name;

@@ -260,17 +260,18 @@ char* put_local(char* p, std::chrono::sys_seconds local, std::uint32_t nanos) {
   return p;
 }
 
-// Reads "h:mm[:ss]" (one or two digits for the hour).
+// Reads "h:m[:s]", one or two digits each: feed generators that format
+// fields without padding write "12:35:8" and mean 12:35:08.
 bool read_time(Cursor& in, int& hour, int& minute, int& second) {
   const auto h = in.digits(1, 2);
   if (!h || !in.take(':')) return false;
-  const auto m = in.digits(2, 2);
+  const auto m = in.digits(1, 2);
   if (!m) return false;
   hour = *h;
   minute = *m;
   second = 0;
   if (in.take(':')) {
-    const auto sec = in.digits(2, 2);
+    const auto sec = in.digits(1, 2);
     if (!sec) return false;
     second = *sec;
   }
@@ -354,8 +355,9 @@ std::optional<DateTime> read_ctime(std::string_view text) {
 
 // RFC 3339 and the ISO 8601 forms feeds write:
 // "2024-01-15T10:30:00.25+02:00", a lowercase t or a blank for the T, one
-// digit for month, day or hour, no seconds, a blank before the zone, a zone
-// name, no zone (UTC), or a bare date (midnight UTC).
+// digit for month, day, hour, minute or second, no seconds, a comma before
+// the fraction, a blank before the zone, a zone name (z in any case), no
+// zone (UTC), or a bare date (midnight UTC).
 std::optional<DateTime> read_iso(std::string_view text) {
   Cursor in(text);
   const auto year = in.digits(4, 4);
@@ -370,7 +372,8 @@ std::optional<DateTime> read_iso(std::string_view text) {
   int hour = 0, minute = 0, second = 0;
   if (!read_time(in, hour, minute, second)) return std::nullopt;
   std::uint32_t nanos = 0;
-  if (in.take('.')) {
+  // ISO 8601 allows a comma as the decimal sign, and some feeds use it.
+  if (in.take('.') || in.take(',')) {
     // Digits beyond the ninth are below a nanosecond and are dropped.
     std::size_t count = 0;
     const auto fraction = in.digits(1, 9, &count);

@@ -21,12 +21,14 @@ struct DateTime {
 
 // The date reading of feed entries, one lenient reader for RSS and Atom.
 // Forms, tried in order (white space around the text is ignored):
-// - RFC 2822: "[Mon,] 15 Jan 2024 10:30[:00] [zone]"; the day name is not
+// - RFC 2822: "[Mon,] 15 Jan 2024 10:30[:00] [zone]" (time fields of one or
+//   two digits); the day name is not
 //   checked, names may be written in full and in any case, two- and
 //   three-digit years are RFC 2822's obsolete forms, comments are skipped;
 // - RFC 3339 / ISO 8601: "2024-01-15T10:30:00.25+02:00", also with t or a
-//   blank for T, single-digit month, day and hour, no seconds, a blank
-//   before the zone, no zone (UTC), or a bare date (midnight UTC);
+//   blank for T, single-digit month, day, hour, minute and second, no
+//   seconds, a comma before the fraction, a lower-case z, a blank before the
+//   zone, no zone (UTC), or a bare date (midnight UTC);
 // - the C library's form: "[Mon] Jan 15 10:30:00 [zone] 2024".
 // A zone is a numeric offset ("+0100", "+01:00", "+01", "+1"), a name from
 // the table in dates.cpp (RFC 2822's names, and common North American,

@@ -35,9 +35,15 @@ HtmlHead read_page_head(const net::HttpResponse& response, const net::Url& page_
   return read_html_head(net::decode_text(*declared, response.body), page_url);
 }
 
-std::optional<std::string> own_feed_type(std::string_view text) {
-  if (read_rss(text)) return "application/rss+xml";
-  if (read_atom(text)) return "application/atom+xml";
+// The page itself read as a feed, RSS first as fetch_rss_feed reads it,
+// titled by the feed's own title.
+std::optional<FeedLink> own_feed(std::string_view text, const std::string& requested) {
+  if (auto channel = read_rss_channel(text)) {
+    return FeedLink{channel->title.value_or(""), requested, "application/rss+xml"};
+  }
+  if (auto feed = read_atom_feed(text)) {
+    return FeedLink{std::move(feed->title), requested, "application/atom+xml"};
+  }
   return std::nullopt;
 }
 
@@ -47,8 +53,8 @@ common::CommandResult answer(const std::string& requested, net::HttpResult resul
     return std::unexpected((in_body ? "Failed to read page content: " : "Failed to fetch page: ") +
                            result.error().description);
   }
-  if (auto type = own_feed_type(net::decode_body_text(result->content_type, result->body))) {
-    return to_json({FeedLink{"", requested, std::move(*type)}});
+  if (auto feed = own_feed(net::decode_body_text(result->content_type, result->body), requested)) {
+    return to_json({std::move(*feed)});
   }
   // The address the client answered from always parses: it was requested.
   const auto page_url = net::Url::parse(result->url);

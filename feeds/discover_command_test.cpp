@@ -56,8 +56,16 @@ class DiscoverFeeds : public ::testing::Test {
       res.set_content("<html><head><title>Nothing</title></head><body></body></html>", "text/html");
     });
     s.Get("/feed.rss", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<rss version='2.0'><channel><title>T</title></channel></rss>",
+      res.set_content("<rss version='2.0'><channel><title> Harbour News </title></channel></rss>",
                       "application/rss+xml");
+    });
+    s.Get("/feed.atom", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(
+          "<feed xmlns='http://www.w3.org/2005/Atom'><title>Night Trains</title></feed>",
+          "text/xml");
+    });
+    s.Get("/untitled.rss", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<rss version='2.0'><channel></channel></rss>", "application/rss+xml");
     });
     s.Get("/cyrillic", [](const httplib::Request&, httplib::Response& res) {
       // "Новости" in windows-1251, declared only in the page itself.
@@ -85,10 +93,14 @@ TEST_F(DiscoverFeeds, AnswersTheFeedsAPageAdvertises) {
                               server_.url("/n"), "application/rss+xml")}));
 }
 
-TEST_F(DiscoverFeeds, APageWithoutFeedsAnswersNoneAndAFeedAnswersItself) {
+TEST_F(DiscoverFeeds, APageWithoutFeedsAnswersNoneAndAFeedAnswersItselfWithItsOwnTitle) {
   EXPECT_EQ(parsed(discover(server_.url("/plain"))), json::array());
   EXPECT_EQ(parsed(discover(server_.url("/feed.rss"))),
-            json::array({feed("", server_.url("/feed.rss"), "application/rss+xml")}));
+            json::array({feed("Harbour News", server_.url("/feed.rss"), "application/rss+xml")}));
+  EXPECT_EQ(parsed(discover(server_.url("/feed.atom"))),
+            json::array({feed("Night Trains", server_.url("/feed.atom"), "application/atom+xml")}));
+  EXPECT_EQ(parsed(discover(server_.url("/untitled.rss"))),
+            json::array({feed("", server_.url("/untitled.rss"), "application/rss+xml")}));
 }
 
 TEST_F(DiscoverFeeds, FailuresNameTheStep) {

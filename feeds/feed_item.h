@@ -26,8 +26,9 @@ struct FeedItem {
   bool read = false;
 };
 
-// Neither mapping can fail: every field has a fallback. Texts and addresses
-// are passed on as the feed has them (no markup stripped, nothing resolved).
+// Neither mapping can fail: every field has a fallback. Texts are passed on
+// as the feed has them (no markup stripped); addresses as the readers
+// resolved them.
 
 // RSS: "Untitled" without a title; the pubDate read as RFC 2822, else RFC
 // 3339, else the current time (pubDateRaw keeps the text either way); the

@@ -24,7 +24,8 @@ common::CommandResult answer(net::HttpResult result, std::string_view feed_id) {
   try {
     std::string text = net::decode_body_text(result->content_type, result->body);
     std::string().swap(result->body);  // the bytes are not needed once decoded
-    auto records = read_feed_items(text, feed_id);
+    // Relative links in the feed mean the address that answered.
+    auto records = read_feed_items(text, feed_id, result->url);
     if (!records) return std::unexpected(std::string(kNotAFeedError));
     return to_json(*records);
   } catch (const std::bad_alloc&) {

@@ -119,6 +119,25 @@ TEST_F(FetchRssFeed, SendsTheBrowserHeadersAndFollowsARedirect) {
   EXPECT_EQ(header("Accept-Encoding"), "<none>");
 }
 
+TEST_F(FetchRssFeed, ResolvesRelativeLinksAgainstTheAddressThatAnswered) {
+  server_.server().Get("/old", [](const httplib::Request&, httplib::Response& res) {
+    res.set_redirect("/feeds/main.xml", 302);
+  });
+  server_.server().Get("/feeds/main.xml", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(
+        "<rss><channel><item><link>post/1</link><enclosure url=\"/img/1.jpg\"/>"
+        "</item></channel></rss>",
+        "application/rss+xml");
+  });
+  server_.start();
+
+  const CommandResult result = fetch(server_.url("/old"));
+  ASSERT_TRUE(result.has_value()) << result.error();
+  const json item = json::parse(*result)[0];
+  EXPECT_EQ(item["link"], server_.url("/feeds/post/1"));
+  EXPECT_EQ(item["thumbnail"], server_.url("/img/1.jpg"));
+}
+
 TEST_F(FetchRssFeed, DecodesTheBodyByCharsetAndByteOrderMark) {
   const struct {
     const char* path;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "feeds/xml_base.h"
 #include "feeds/xml_parser.h"
 
 namespace tavrin::feeds {
@@ -33,16 +34,16 @@ bool is_rss_element(const XmlName& name, std::string_view local) {
 
 class RssReader final : public XmlHandler {
  public:
-  RssReader() : parser_(*this) {}
+  explicit RssReader(std::string_view document_url) : parser_(*this), base_(document_url) {}
 
-  std::expected<std::vector<RssItem>, std::string> read(std::string_view text) {
+  std::expected<RssChannel, std::string> read(std::string_view text) {
     auto parsed = parser_.parse(text);
     if (!failure_.empty()) return std::unexpected(failure_);
     if (!parsed) return std::unexpected(parsed.error());
     if (!channel_seen_) return std::unexpected(std::string("no channel element"));
     items_.reserve(items_.size() + loose_items_.size());
     for (RssItem& item : loose_items_) items_.push_back(std::move(item));
-    return std::move(items_);
+    return RssChannel{std::move(channel_title_), std::move(items_)};
   }
 
  private:
@@ -55,6 +56,7 @@ class RssReader final : public XmlHandler {
 
   void on_start(const XmlName& name, const XML_Char** attributes) override {
     ++depth_;
+    base_.enter(attributes);
     // Inside a captured element, child elements and their text are skipped.
     if (capture_depth_ != 0) return;
     if (depth_ == 1) {
@@ -74,6 +76,8 @@ class RssReader final : public XmlHandler {
       }
     } else if (depth_ == 3 && in_channel_ && is_rss_element(name, "item")) {
       open_item(items_);
+    } else if (depth_ == 3 && in_channel_ && is_rss_element(name, "title")) {
+      capture(channel_title_);
     } else if (item_ != nullptr && depth_ == item_depth_ + 1) {
       start_field(name, attributes);
     }
@@ -87,6 +91,7 @@ class RssReader final : public XmlHandler {
     } else if (in_channel_ && depth_ == 2) {
       in_channel_ = false;
     }
+    base_.leave();
     --depth_;
   }
 
@@ -116,7 +121,7 @@ class RssReader final : public XmlHandler {
       capture(item_->pub_date);
     } else if (name.local == "enclosure" && !item_->enclosure_url) {
       for (const XML_Char** a = attributes; *a != nullptr; a += 2) {
-        if (std::string_view(a[0]) == "url") item_->enclosure_url.emplace(a[1]);
+        if (std::string_view(a[0]) == "url") item_->enclosure_url = base_.resolve(a[1]);
       }
     }
   }
@@ -131,6 +136,7 @@ class RssReader final : public XmlHandler {
 
   void finish_capture() {
     trim_xml_space(text_);
+    if (target_ == &item_->link) text_ = base_.resolve(std::move(text_));
     if (!text_.empty()) *target_ = text_;
     capture_depth_ = 0;
     parser_.want_text(false);
@@ -143,11 +149,13 @@ class RssReader final : public XmlHandler {
   }
 
   XmlParser parser_;
+  XmlBase base_;
   std::string failure_;  // set when the document is not RSS although well-formed so far
   Root root_ = Root::kRss;
   bool channel_seen_ = false;
-  bool in_channel_ = false;           // inside the first channel
-  int depth_ = 0;                     // of the innermost open element; the root is 1
+  bool in_channel_ = false;  // inside the first channel
+  int depth_ = 0;            // of the innermost open element; the root is 1
+  std::optional<std::string> channel_title_;
   std::vector<RssItem> items_;        // the channel's own
   std::vector<RssItem> loose_items_;  // beside the channel (RSS 1.0)
   RssItem* item_ = nullptr;           // the open item, or none
@@ -159,8 +167,16 @@ class RssReader final : public XmlHandler {
 
 }  // namespace
 
-std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text) {
-  return RssReader().read(text);
+std::expected<RssChannel, std::string> read_rss_channel(std::string_view text,
+                                                        std::string_view document_url) {
+  return RssReader(document_url).read(text);
+}
+
+std::expected<std::vector<RssItem>, std::string> read_rss(std::string_view text,
+                                                          std::string_view document_url) {
+  auto channel = read_rss_channel(text, document_url);
+  if (!channel) return std::unexpected(std::move(channel.error()));
+  return std::move(channel->items);
 }
 
 }  // namespace tavrin::feeds

@@ -138,6 +138,29 @@ TEST(ReadRss, AcceptsAnEmptyChannelAndOnlyItemsOfTheFirstChannel) {
   EXPECT_EQ(items->front().title, "a");
 }
 
+TEST(ReadRss, ReadsTheFirstChannelsOwnTitle) {
+  const struct {
+    std::string document;
+    std::optional<std::string> title;
+  } cases[] = {
+      {"<rss><channel><title> Daily &amp; News </title><item><title>Entry</title></item>"
+       "</channel></rss>",
+       "Daily & News"},
+      // An item's or the channel image's title is not the channel's.
+      {"<rss><channel><image><title>Logo</title></image><item><title>Entry</title></item>"
+       "<title>Late</title></channel><channel><title>Second</title></channel></rss>",
+       "Late"},
+      {"<rss><channel><item><title>Entry</title></item></channel></rss>", std::nullopt},
+      {"<rss><channel><title>  </title></channel></rss>", std::nullopt},
+      {fixture("rss1_rdf.xml"), "Example RDF channel"},
+  };
+  for (const auto& c : cases) {
+    const auto channel = read_rss_channel(c.document);
+    ASSERT_TRUE(channel.has_value()) << c.document;
+    EXPECT_EQ(channel->title, c.title) << c.document;
+  }
+}
+
 TEST(ReadRss, ReadsTheTextAsUtf8WhateverTheDeclarationSays) {
   const auto items = read_rss(
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"

@@ -35,8 +35,9 @@ export default function AddFeedSection({ onAddFeed }: AddFeedSectionProps) {
     }
     setError("");
     setChoice(null);
-    const check = await checkAddress(result.feed);
-    if (check.kind === "feed") add(result.feed);
+    // A feed added without a title is named by its own, as a reader would.
+    const check = await checkAddress(result.feed, { ownTitle: title.trim() === "" });
+    if (check.kind === "feed") add(check.title ? { ...result.feed, title: check.title } : result.feed);
     else if (check.kind === "none") setError("No feed found at this address");
     else if (check.feeds.length === 1) add(feedFromDiscovered(result.feed, title, check.feeds[0]));
     else setChoice({ feed: result.feed, feeds: check.feeds });

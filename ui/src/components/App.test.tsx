@@ -148,9 +148,11 @@ describe("loading and saving", () => {
       [`feed-${NOW}`, "B"],
       [`feed-${NOW + 1}`, "C"],
     ]);
+    // jsdom lays nothing out: the grid is one column wide, so the imported
+    // tiles go below the first one.
     expect(saved.tiles.slice(1)).toEqual([
-      tileRecord(`tile-${NOW + 1}`, { feedId: `feed-${NOW}` }),
-      tileRecord(`tile-${NOW + 2}`, { feedId: `feed-${NOW + 1}` }),
+      tileRecord(`tile-${NOW + 1}`, { feedId: `feed-${NOW}` }, { layout: { x: 0, y: 2, w: 2, h: 2 } }),
+      tileRecord(`tile-${NOW + 2}`, { feedId: `feed-${NOW + 1}` }, { layout: { x: 0, y: 4, w: 2, h: 2 } }),
     ]);
   });
 

@@ -1,12 +1,16 @@
-import { useState, type MouseEvent } from "react";
+import { useCallback, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
+import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
 import { useNewEntryNotifications } from "../hooks/useNewEntryNotifications";
 import { forgetFeedReadState } from "../hooks/useReadState";
+import { useTileArrangement } from "../hooks/useTileArrangement";
+import { settingsTarget, type SettingsRequest } from "../model/tileSettings";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
 import Notice from "./Notice";
 import ThemeSettings from "./ThemeSettings";
-import TileGrid from "./TileGrid";
+import TileGrid, { tileSettingsButton } from "./TileGrid";
+import TileSettings from "./TileSettings";
 
 type DialogName = "theme" | "feeds" | "watches";
 
@@ -14,8 +18,15 @@ type DialogName = "theme" | "feeds" | "watches";
  *  header, the open dialogs, the tiles or the empty state, and the notices
  *  about the user's data. */
 export default function App() {
-  const data = useAppData();
+  const main = useRef<HTMLElement>(null);
+  const grid = useGridBreakpoint(main);
+  const data = useAppData(grid.current);
   useNewEntryNotifications(data.tiles, data.feeds);
+  const arrangement = useTileArrangement(data, data.updateTiles, grid.current);
+  // The settings dialog, over a manager's when opened from its list.
+  const [settingsFor, setSettingsFor] = useState<SettingsRequest | null>(null);
+  const settings = settingsFor ? settingsTarget(data, settingsFor) : null;
+  const openTileSettings = useCallback((tileId: string) => setSettingsFor({ tileId }), []);
   const [open, setOpen] = useState<Record<DialogName, boolean>>({
     theme: false,
     feeds: false,
@@ -29,7 +40,7 @@ export default function App() {
   const close = (dialog: DialogName) => () => setOpen((flags) => ({ ...flags, [dialog]: false }));
   // While a dialog is open everything behind it is out of reach, for the
   // keyboard and for screen readers too.
-  const behindDialog = open.theme || open.feeds || open.watches;
+  const behindDialog = open.theme || open.feeds || open.watches || settings !== null;
 
   return (
     <div className="app">
@@ -45,6 +56,11 @@ export default function App() {
           <button type="button" className="btn-primary" onClick={toggle("watches")}>
             📈 Market Watch
           </button>
+          {data.tiles.length > 0 ? (
+            <button type="button" className="btn-primary" onClick={arrangement.arrange}>
+              Arrange tiles
+            </button>
+          ) : null}
         </div>
       </header>
 
@@ -58,7 +74,9 @@ export default function App() {
             data.removeFeed(feedId);
             forgetFeedReadState(feedId);
           }}
+          onEditFeed={(feedId) => setSettingsFor({ feedId })}
           onClose={close("feeds")}
+          inert={settings !== null}
         />
       )}
       {open.watches && (
@@ -66,11 +84,21 @@ export default function App() {
           watches={data.watches}
           onAddWatch={data.addWatch}
           onRemoveWatch={data.removeWatch}
+          onEditWatch={(watchId) => setSettingsFor({ watchId })}
           onClose={close("watches")}
+          inert={settings !== null}
         />
       )}
+      {settings ? (
+        <TileSettings
+          target={settings}
+          onSave={data.saveSettings}
+          onClose={() => setSettingsFor(null)}
+          returnFocus={settingsFor && "tileId" in settingsFor ? () => tileSettingsButton(settingsFor.tileId) : undefined}
+        />
+      ) : null}
 
-      <main className="app-main" inert={behindDialog}>
+      <main className="app-main" ref={main} inert={behindDialog}>
         {data.tiles.length === 0 ? (
           <div className="empty-state">
             <h2>No feeds yet</h2>
@@ -82,17 +110,27 @@ export default function App() {
             feeds={data.feeds}
             watches={data.watches}
             onUpdateTiles={data.updateTiles}
+            onOpenSettings={openTileSettings}
+            onBreakpoint={grid.report}
           />
         )}
       </main>
 
-      {data.loadNotice || data.saveNotice ? (
+      {data.loadNotice || data.saveNotice || arrangement.undoOffered ? (
         <div className="notices" inert={behindDialog}>
           {data.loadNotice ? (
             <Notice text={data.loadNotice} onDismiss={data.dismissLoadNotice} />
           ) : null}
           {data.saveNotice ? (
             <Notice text={data.saveNotice} onDismiss={data.dismissSaveNotice} />
+          ) : null}
+          {arrangement.undoOffered ? (
+            <Notice
+              tone="info"
+              text="Tiles arranged."
+              action={{ label: "Undo", onAction: arrangement.undo }}
+              onDismiss={arrangement.dismiss}
+            />
           ) : null}
         </div>
       ) : null}

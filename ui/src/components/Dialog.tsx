@@ -1,13 +1,20 @@
 import { useEffect, useId, useRef, type KeyboardEvent, type MouseEvent, type ReactNode } from "react";
 
-/** The two frames the dialogs are drawn in: each names the class prefix of
- *  its overlay, box, header and content. */
-export type DialogFrame = "feed-manager" | "theme-settings";
+/** The frames the dialogs are drawn in: each names the class prefix of its
+ *  overlay, box, header and content. */
+export type DialogFrame = "feed-manager" | "theme-settings" | "entry-preview";
 
 export interface DialogProps {
   frame: DialogFrame;
-  title: string;
+  /** The heading; markup for a text that must be isolated (a feed's). */
+  title: ReactNode;
   onClose: () => void;
+  /** Set while another dialog opened from this one is on top: this one is
+   *  then out of reach, for the keyboard and screen readers too. */
+  inert?: boolean;
+  /** Where focus goes on closing when the element that opened the dialog is
+   *  gone (a tile that changed its view meanwhile). */
+  returnFocus?: () => HTMLElement | null;
   children: ReactNode;
 }
 
@@ -48,16 +55,25 @@ function keepFocusInside(event: KeyboardEvent, box: HTMLElement) {
  * press started there too, so selecting text in a field and releasing the
  * mouse beside the box keeps what was typed.
  */
-export default function Dialog({ frame, title, onClose, children }: DialogProps) {
+export default function Dialog({ frame, title, onClose, inert, returnFocus, children }: DialogProps) {
   const headingId = useId();
   const box = useRef<HTMLDivElement>(null);
   const pressedOnOverlay = useRef(false);
+
+  // Read when closing, not when opening: the owner may have learnt more.
+  const fallback = useRef(returnFocus);
+  useEffect(() => {
+    fallback.current = returnFocus;
+  }, [returnFocus]);
 
   useEffect(() => {
     const opener = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     const field = box.current?.querySelector<HTMLElement>("input, select, textarea");
     (field ?? box.current?.querySelector<HTMLElement>(".btn-close"))?.focus();
-    return () => opener?.focus();
+    return () => {
+      if (opener?.isConnected) opener.focus();
+      else fallback.current?.()?.focus();
+    };
   }, []);
 
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
@@ -78,6 +94,7 @@ export default function Dialog({ frame, title, onClose, children }: DialogProps)
   return (
     <div
       className={`${frame}-overlay`}
+      inert={inert}
       onMouseDown={(event) => {
         pressedOnOverlay.current = event.target === event.currentTarget;
       }}

@@ -1,4 +1,5 @@
 import type { DiscoveredFeed } from "../model/feedDiscovery";
+import { shownName } from "../model/htmlText";
 
 export interface DiscoveredFeedListProps {
   feeds: DiscoveredFeed[];
@@ -15,8 +16,12 @@ export default function DiscoveredFeedList({ feeds, onPick, onCancel }: Discover
         {feeds.map((feed) => (
           <li key={feed.url}>
             <button type="button" className="btn-secondary btn-small" onClick={() => onPick(feed)}>
-              <span className="discovered-feed-title">{feed.title || feed.url}</span>
-              <span className="discovered-feed-url">{feed.url}</span>
+              <span className="discovered-feed-title">
+                <bdi>{shownName(feed.title || feed.url)}</bdi>
+              </span>
+              <span className="discovered-feed-url">
+                <bdi>{shownName(feed.url)}</bdi>
+              </span>
             </button>
           </li>
         ))}

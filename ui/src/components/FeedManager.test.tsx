@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen } from "@testing-library/react";
+import { cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed } from "../model/appData";
@@ -19,6 +19,7 @@ function open(list: Feed[] = []) {
     onAddFeed: vi.fn(),
     onImportFeeds: vi.fn(),
     onRemoveFeed: vi.fn(),
+    onEditFeed: vi.fn(),
     onClose: vi.fn(),
   };
   render(<FeedManager feeds={list} {...handlers} />);
@@ -33,6 +34,8 @@ async function submit(url: string, title = "") {
   if (title) await user.type(titleField(), title);
   if (url) await user.type(urlField(), url);
   await user.click(screen.getByRole("button", { name: "Add Feed" }));
+  // The address is tried before anything is added.
+  await waitFor(() => expect(screen.queryByText("Checking address...")).toBeNull());
 }
 
 beforeEach(() => {
@@ -120,12 +123,22 @@ describe("adding a feed", () => {
 });
 
 describe("the feed list", () => {
-  it("counts the feeds and removes one at once", () => {
-    const { onRemoveFeed } = open(feeds);
+  it("counts the feeds, opens one's settings and removes one at once", () => {
+    const { onRemoveFeed, onEditFeed } = open(feeds);
     expect(screen.getByRole("heading", { name: "Your Feeds (2)" })).toBeTruthy();
     expect(screen.getByText("https://two.test/rss").className).toBe("feed-url");
+    fireEvent.click(screen.getByRole("button", { name: `Edit ${feeds[0].title}` }));
+    expect(onEditFeed).toHaveBeenCalledExactlyOnceWith("feed-1");
     fireEvent.click(screen.getByRole("button", { name: `Remove ${feeds[1].title}` }));
     expect(onRemoveFeed).toHaveBeenCalledWith("feed-2");
+  });
+
+  it("shows feed names without bidi controls, isolated from what is around them", () => {
+    open([{ ...feeds[0], title: "Invoice \u202Egpj.exe", url: "https://one.test/\u2066rss" }]);
+    const name = screen.getByText("Invoice gpj.exe");
+    expect(name.tagName).toBe("BDI");
+    expect(screen.getByText("https://one.test/rss").className).toBe("feed-url");
+    expect(screen.getByRole("button", { name: "Remove Invoice gpj.exe" })).toBeTruthy();
   });
 
   it("says so when there are no feeds", () => {
@@ -199,6 +212,33 @@ describe("discovery from a site address", () => {
     expect(await screen.findByText("No feed found at this address")).toBeTruthy();
     expect(onAddFeed).not.toHaveBeenCalled();
     expect(urlField().value).toBe(page);
+  });
+
+  it.each([
+    ["its own title, read as a reader shows it", [{ title: " Harbour &amp; News ", url: "https://blog.test/rss" }], "Harbour & News"],
+    ["the address when it has none", [{ title: "", url: "https://blog.test/rss" }], " https://blog.test/rss"],
+    ["the address when the answer is about another one", [{ title: "Other", url: "https://other.test/" }], " https://blog.test/rss"],
+    ["the address when asking fails", new Error("Failed to fetch page: reset"), " https://blog.test/rss"],
+  ])("names a feed added without a title by %s", async (_, answer, title) => {
+    invoke.mockImplementation((command: string) =>
+      command === "discover_feeds"
+        ? answer instanceof Error
+          ? Promise.reject(answer.message)
+          : Promise.resolve(answer)
+        : Promise.resolve([]),
+    );
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const { onAddFeed } = open();
+    await submit(" https://blog.test/rss");
+    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: "https://blog.test/rss" });
+    expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url: "https://blog.test/rss", refreshInterval: 30 });
+  });
+
+  it("asks for no title when one is typed", async () => {
+    const { onAddFeed } = open();
+    await submit("https://blog.test/rss", "Mine");
+    expect(onAddFeed).toHaveBeenCalledOnce();
+    expect(invoke).not.toHaveBeenCalledWith("discover_feeds", expect.anything());
   });
 
   it("adds an unreachable address as typed, without discovery", async () => {

@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
@@ -151,9 +151,34 @@ describe("entries", () => {
     expect(document.querySelectorAll(".item-description")).toHaveLength(description ? 1 : 0);
   });
 
-  it("shows markup as text", async () => {
-    await showTile([entry(1, { title: "<b>Bold</b> claim" })]);
-    expect(screen.getByText("<b>Bold</b> claim")).toBeTruthy();
+  it("shows titles and descriptions as the text their HTML reads as", async () => {
+    const description = `<p>Apple <a href="/x">today</a> announced &amp; ${"more ".repeat(40)}</p><script>x()</script>`;
+    await showTile([entry(1, { title: "AT&amp;T <b>Bold</b> claim", description })], tileWith({ displayMode: "detailed" }));
+    expect(screen.getByRole("heading", { name: "AT&T Bold claim" })).toBeTruthy();
+    const excerpt = document.querySelector(".item-description")!.textContent!;
+    expect(excerpt).toBe(`${`Apple today announced & ${"more ".repeat(40)}`.slice(0, 150)}...`);
+  });
+
+  it("shows names, titles and tooltips without bidi controls, each isolated", async () => {
+    const spoof = "Invoice \u202Egpj.exe";
+    invoke.mockResolvedValue([entry(1, { title: spoof, link: "https://news.test/\u202Egpj.exe" })]);
+    const { container } = render(<FeedTile tile={tileWith()} feed={{ ...feed, title: `\u2067${spoof}` }} />);
+    await screen.findByRole("link");
+    const header = container.querySelector(".tile-header")!;
+    expect(header.querySelector("h3 > bdi")!.textContent).toBe("Invoice gpj.exe");
+    expect(header.getAttribute("aria-label")).toBe("Invoice gpj.exe");
+    expect(container.querySelector(".item-title > bdi")!.textContent).toBe("Invoice gpj.exe");
+    expect(screen.getByRole("link").getAttribute("title")).toBe("https://news.test/gpj.exe");
+  });
+
+  it("shows in image focus the content's first picture, lazily, when there is no thumbnail", async () => {
+    const content = '<img src="/pixel.gif" width="1" height="1"><p>x</p><img src="pics/a.jpg">';
+    await showTile([entry(1), entry(2, { thumbnail: null, content })], tileWith({ displayMode: "image-focus" }));
+    const pictures = screen.getAllByRole("img").map((img) => [img.getAttribute("src"), img.getAttribute("loading")]);
+    expect(pictures).toEqual([
+      ["https://news.test/1.jpg", null],
+      ["https://news.test/pics/a.jpg", "lazy"],
+    ]);
   });
 
   it("opens the link on click and marks the entry read", async () => {
@@ -185,6 +210,50 @@ describe("entries", () => {
   it("shows the raw date text when the date cannot be read", async () => {
     await showTile([entry(1, { pubDate: "garbage", pubDateRaw: "yesterday-ish" })]);
     expect(screen.getByText("yesterday-ish")).toBeTruthy();
+  });
+});
+
+describe("preview", () => {
+  const dialog = () => screen.queryByRole("dialog");
+
+  it("opens from the entry's button and from P on the entry, marks it read and opens nothing", async () => {
+    await showTile([entry(1, { content: "<p>Full story</p>" }), entry(2)]);
+    const [first, second] = screen.getAllByRole("listitem");
+    fireEvent.click(screen.getAllByRole("button", { name: "Preview" })[0]);
+    expect(within(dialog()!).getByRole("heading", { name: "Entry 1" })).toBeTruthy();
+    expect(within(dialog()!).getByText("Full story")).toBeTruthy();
+    expect(first.className).toBe("item read");
+
+    fireEvent.keyDown(dialog()!, { key: "Escape" });
+    expect(dialog()).toBeNull();
+    const link = screen.getAllByRole("link")[1];
+    link.focus();
+    fireEvent.keyDown(link, { key: "p" });
+    expect(within(dialog()!).getByRole("heading", { name: "Entry 2" })).toBeTruthy();
+    expect(second.className).toBe("item read");
+    expect(invoke.mock.calls.filter(([command]) => command === "open_url")).toEqual([]);
+
+    fireEvent.keyDown(dialog()!, { key: "Escape" });
+    await act(async () => {});
+    expect(document.activeElement).toBe(link);
+  });
+
+  it("opens the entry in the browser from the dialog and closes", async () => {
+    await showTile([entry(1)]);
+    invoke.mockResolvedValue(null);
+    fireEvent.click(screen.getByRole("button", { name: "Preview" }));
+    fireEvent.click(screen.getByRole("button", { name: "Open in browser" }));
+    expect(invoke).toHaveBeenLastCalledWith("open_url", { url: "https://news.test/1" });
+    expect(dialog()).toBeNull();
+  });
+
+  it("stays open through a failed refresh", async () => {
+    await showTile([entry(1)]);
+    fireEvent.click(screen.getByRole("button", { name: "Preview" }));
+    invoke.mockRejectedValue("Failed to fetch feed: reset");
+    await act(async () => fireEvent.click(refreshButton()));
+    expect(screen.getByText("Failed to fetch feed")).toBeTruthy();
+    expect(within(dialog()!).getByRole("heading", { name: "Entry 1" })).toBeTruthy();
   });
 });
 

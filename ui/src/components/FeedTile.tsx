@@ -1,10 +1,12 @@
-import { useMemo, type CSSProperties, type KeyboardEvent } from "react";
+import { useMemo, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from "react";
 import type { Feed, Tile, TileStyle } from "../model/appData";
-import { descriptionExcerpt, feedDateText, type FeedItem } from "../model/feedItems";
+import { entryView, feedDateText, type FeedItem } from "../model/feedItems";
+import { shownName } from "../model/htmlText";
 import { readTileLayout } from "../model/layouts";
 import { useFeedItems } from "../hooks/useFeedItems";
 import { useOpenLink } from "../hooks/useOpenLink";
 import { useFeedReadState } from "../hooks/useReadState";
+import EntryPreview from "./EntryPreview";
 import { FreshnessLine } from "./Freshness";
 import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
@@ -36,26 +38,25 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   const listed = useMemo(() => items.slice(0, count), [items, count]);
   const reads = useFeedReadState(feed.id, listed);
   const openLink = useOpenLink();
+  // The entry shown in the preview dialog; the record itself, so a refresh
+  // that brings new ids leaves the open preview as it is.
+  const [previewed, setPreviewed] = useState<FeedItem | null>(null);
 
   if (loading && items.length === 0) {
     return <TileLoading kindClass="tavrin-tile" title={feed.title} text="Loading..." />;
   }
 
-  if (error) {
-    return (
-      <TileError
-        kindClass="tavrin-tile"
-        title={feed.title}
-        error={error}
-        fetchedAt={fetchedAt}
-        failure={failure}
-        onRefresh={refresh}
-      />
-    );
-  }
-
   const mode = typeof tile.displayMode === "string" ? tile.displayMode : "";
-  return (
+  const view = error ? (
+    <TileError
+      kindClass="tavrin-tile"
+      title={feed.title}
+      error={error}
+      fetchedAt={fetchedAt}
+      failure={failure}
+      onRefresh={refresh}
+    />
+  ) : (
     <TileFrame
       className={mode ? `tavrin-tile ${mode}` : "tavrin-tile"}
       style={colourOverrides(tile.style)}
@@ -73,10 +74,15 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
               key={item.id}
               item={item}
               mode={mode}
+              feedUrl={feed.url}
               read={reads.isRead(item)}
               onOpen={() => {
                 reads.markRead(item);
                 openLink(item.link);
+              }}
+              onPreview={() => {
+                reads.markRead(item);
+                setPreviewed(item);
               }}
             />
           ))}
@@ -84,37 +90,97 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
       )}
     </TileFrame>
   );
+
+  // A failed refresh leaves an open preview as it is.
+  return (
+    <>
+      {view}
+      {previewed ? (
+        <EntryPreview
+          item={previewed}
+          feed={feed}
+          onOpen={() => openLink(previewed.link)}
+          onClose={() => setPreviewed(null)}
+        />
+      ) : null}
+    </>
+  );
 }
 
 interface FeedEntryProps {
   item: FeedItem;
   mode: string;
+  /** The feed's address, for relative picture addresses in the content. */
+  feedUrl: string;
   /** The page's own read mark (the host always answers unread). */
   read: boolean;
   /** Marks the entry read and opens its link. */
   onOpen: () => void;
+  /** Marks the entry read and shows it in the preview dialog. */
+  onPreview: () => void;
 }
 
 // The entry's text is a link for the keyboard and for screen readers; the
-// whole row still opens on a click. Enter and Space open it as a click does.
-function FeedEntry({ item, mode, read, onOpen }: FeedEntryProps) {
+// whole row still opens on a click. Enter and Space open it as a click does;
+// P previews it, as its preview button does (shown on hover and focus).
+function FeedEntry({ item, mode, feedUrl, read, onOpen, onPreview }: FeedEntryProps) {
+  const view = useMemo(() => entryView(item, mode, feedUrl), [item, mode, feedUrl]);
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
-    if (event.key !== "Enter" && event.key !== " ") return;
-    event.preventDefault();
-    onOpen();
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      onOpen();
+    } else if (event.key === "p" || event.key === "P") {
+      event.preventDefault();
+      onPreview();
+    }
+  }
+  function onPreviewClick(event: MouseEvent) {
+    // The row behind the button opens the entry on a click.
+    event.stopPropagation();
+    onPreview();
   }
   return (
     <li className={read || item.read ? "item read" : "item unread"} onClick={onOpen}>
-      {mode === "image-focus" && item.thumbnail ? (
-        <img className="item-thumbnail" src={item.thumbnail} alt={item.title} />
+      {view.picture ? (
+        // The feed's own thumbnail loads at once, as it always has; a picture
+        // taken from the content loads once the entry comes into view.
+        <img
+          className="item-thumbnail"
+          src={view.picture}
+          alt={view.title}
+          loading={view.picture === item.thumbnail ? undefined : "lazy"}
+        />
       ) : null}
-      <div className="item-content" role="link" tabIndex={0} title={item.link} onKeyDown={onKeyDown}>
-        <h4 className="item-title">{item.title}</h4>
-        {mode === "detailed" && item.description ? (
-          <p className="item-description">{descriptionExcerpt(item.description)}</p>
+      <div
+        className="item-content"
+        role="link"
+        tabIndex={0}
+        title={shownName(item.link)}
+        aria-keyshortcuts="P"
+        onKeyDown={onKeyDown}
+      >
+        <h4 className="item-title">
+          <bdi>{view.title}</bdi>
+        </h4>
+        {view.excerpt ? (
+          <p className="item-description">
+            <bdi>{view.excerpt}</bdi>
+          </p>
         ) : null}
         <span className="item-date">{feedDateText(item)}</span>
       </div>
+      <button
+        type="button"
+        className="btn-preview"
+        aria-label="Preview"
+        title="Preview"
+        onClick={onPreviewClick}
+      >
+        <svg viewBox="0 0 24 24" width="16" height="16" aria-hidden="true" focusable="false">
+          <path d="M12 5C6.5 5 2.7 9.3 1.5 12c1.2 2.7 5 7 10.5 7s9.3-4.3 10.5-7C21.3 9.3 17.5 5 12 5zm0 11.5a4.5 4.5 0 1 1 0-9 4.5 4.5 0 0 1 0 9zm0-2.5a2 2 0 1 0 0-4 2 2 0 0 0 0 4z" />
+        </svg>
+      </button>
     </li>
   );
 }

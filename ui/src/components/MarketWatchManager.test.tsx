@@ -7,7 +7,7 @@ import { render } from "../testing/render";
 const now = 1_700_000_000_000;
 
 function renderManager(watches: Watch[] = []) {
-  const handlers = { onAddWatch: vi.fn(), onRemoveWatch: vi.fn(), onClose: vi.fn() };
+  const handlers = { onAddWatch: vi.fn(), onRemoveWatch: vi.fn(), onEditWatch: vi.fn(), onClose: vi.fn() };
   const view = render(<MarketWatchManager watches={watches} {...handlers} />);
   return { ...handlers, view };
 }
@@ -90,18 +90,20 @@ describe("MarketWatchManager", () => {
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 
-  it("lists the watches and removes one by id", () => {
+  it("lists the watches, opens one's settings and removes one by id", () => {
     const watches: Watch[] = [
       { id: "watch-1", name: "Crypto", symbols: ["BTC-USD", "ETH-USD"], refreshInterval: 5 },
       { id: "watch-2", name: "Oil", symbols: ["CL=F"], refreshInterval: 5 },
     ];
-    const { onRemoveWatch } = renderManager(watches);
+    const { onRemoveWatch, onEditWatch } = renderManager(watches);
 
     const entries = screen.getAllByRole("listitem");
     expect(entries.map((entry) => entry.querySelector(".feed-info")!.textContent)).toEqual([
       "CryptoBTC-USD, ETH-USD",
       "OilCL=F",
     ]);
+    fireEvent.click(screen.getByRole("button", { name: "Edit Crypto" }));
+    expect(onEditWatch).toHaveBeenCalledExactlyOnceWith("watch-1");
     fireEvent.click(screen.getByRole("button", { name: "Remove Oil" }));
     expect(onRemoveWatch).toHaveBeenCalledExactlyOnceWith("watch-2");
   });

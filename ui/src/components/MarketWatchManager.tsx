@@ -7,7 +7,11 @@ export interface MarketWatchManagerProps {
   watches: Watch[];
   onAddWatch: (watch: Watch) => void;
   onRemoveWatch: (watchId: string) => void;
+  /** Opens the settings of a watch from its entry in the list. */
+  onEditWatch: (watchId: string) => void;
   onClose: () => void;
+  /** Set while a dialog opened from this one is on top. */
+  inert?: boolean;
 }
 
 const guide: readonly (readonly [string, string])[] = [
@@ -24,7 +28,9 @@ export default function MarketWatchManager({
   watches,
   onAddWatch,
   onRemoveWatch,
+  onEditWatch,
   onClose,
+  inert,
 }: MarketWatchManagerProps) {
   const [name, setName] = useState("");
   const [symbolsText, setSymbolsText] = useState("");
@@ -39,7 +45,7 @@ export default function MarketWatchManager({
   }
 
   return (
-    <Dialog frame="feed-manager" title="Market Watch Manager" onClose={onClose}>
+    <Dialog frame="feed-manager" title="Market Watch Manager" onClose={onClose} inert={inert}>
       <form className="feed-form" onSubmit={submit}>
         <div className="form-group">
           <label htmlFor="watch-name">Watch Name</label>
@@ -104,6 +110,14 @@ export default function MarketWatchManager({
                   <strong>{watch.name}</strong>
                   <span className="feed-url">{symbolListText(watch)}</span>
                 </div>
+                <button
+                  type="button"
+                  className="btn-secondary btn-small"
+                  aria-label={`Edit ${watch.name}`}
+                  onClick={() => onEditWatch(watch.id)}
+                >
+                  Edit
+                </button>
                 <button
                   type="button"
                   className="btn-danger btn-small"

@@ -1,4 +1,6 @@
-import type { CSSProperties, ReactNode } from "react";
+import { useContext, type CSSProperties, type ReactNode } from "react";
+import { shownName } from "../model/htmlText";
+import { TileSettingsContext } from "./tileSettingsContext";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -25,8 +27,9 @@ export interface TileFrameProps {
 const HEADER_HINT = "Arrow keys move the tile, Shift and arrow keys resize it";
 
 /** The chrome every tile shares: a header bar (the drag handle, which also
- *  takes keyboard focus) with the title and the refresh button, and the
- *  content area below it. */
+ *  takes keyboard focus) with the title, the settings button (in every view,
+ *  so a tile that fails to load can still be corrected) and the refresh
+ *  button, and the content area below it. */
 export default function TileFrame({
   className,
   style,
@@ -36,17 +39,33 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
+  const openSettings = useContext(TileSettingsContext);
+  // A feed's title comes from outside: shown without bidi controls, isolated.
+  const name = shownName(title);
   return (
     <div className={className} style={style}>
       <div
         className="tile-header"
         tabIndex={0}
         role="group"
-        aria-label={title}
+        aria-label={name}
         aria-description={HEADER_HINT}
       >
-        <h3>{title}</h3>
+        <h3>
+          <bdi>{name}</bdi>
+        </h3>
         {headerExtra}
+        {openSettings ? (
+          <button
+            type="button"
+            className="btn-tile-settings"
+            aria-label="Tile settings"
+            title="Tile settings"
+            onClick={openSettings}
+          >
+            ⚙
+          </button>
+        ) : null}
         {refresh ? (
           <button
             type="button"

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, type KeyboardEvent, type ReactElement } from "react";
+import { useCallback, useEffect, useMemo, type KeyboardEvent, type ReactElement } from "react";
 import {
   Responsive,
   useContainerWidth,
@@ -17,6 +17,7 @@ import {
   breakpointForWidth,
   deriveLayouts,
   writeBackLayout,
+  type BreakpointName,
 } from "../model/layouts";
 import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
 import { feedItemsKey } from "../hooks/useFeedItems";
@@ -26,12 +27,18 @@ import { useForgetTileData } from "../hooks/useTileData";
 import ErrorBoundary from "./ErrorBoundary";
 import FeedTile from "./FeedTile";
 import MarketTile from "./MarketTile";
+import { TileSettingsContext } from "./tileSettingsContext";
 
 export interface TileGridProps {
   tiles: Tile[];
   feeds: Feed[];
   watches: Watch[];
   onUpdateTiles: (tiles: Tile[]) => void;
+  /** Opens the settings dialog for a tile (its header's settings button). */
+  onOpenSettings?: (tileId: string) => void;
+  /** Told the breakpoint in use once the grid is measured and at every
+   *  change; null when the grid goes away. */
+  onBreakpoint?: (breakpoint: BreakpointName | null) => void;
 }
 
 const SPACING = [MARGIN, MARGIN] as const;
@@ -43,6 +50,14 @@ interface ShownTile {
   tile: Tile;
   content: ReactElement;
   dataKey: QueryKey;
+}
+
+/** The settings button of the tile `tileId` as it is shown now. A tile that
+ *  changes view (loading, error, list) builds its header anew. */
+export function tileSettingsButton(tileId: string): HTMLElement | null {
+  const cells = document.querySelectorAll<HTMLElement>(".grid-item[data-tile-id]");
+  const cell = Array.from(cells).find((element) => element.dataset.tileId === tileId);
+  return cell?.querySelector<HTMLElement>(".btn-tile-settings") ?? null;
 }
 
 /** The tiles whose feed or watch still exists, in tile list order. */
@@ -76,13 +91,25 @@ function sameBoxes(before: Layout, after: Layout): boolean {
  * drag or resize ends; everything the grid does by itself (packing, floating
  * up, clamping to fewer columns) stays on screen and is not stored.
  */
-export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileGridProps) {
+export default function TileGrid({
+  tiles,
+  feeds,
+  watches,
+  onUpdateTiles,
+  onOpenSettings,
+  onBreakpoint,
+}: TileGridProps) {
   // Measured before the grid is first built, so it starts at the right
   // breakpoint and its tiles fetch once.
   const { width, containerRef, mounted } = useContainerWidth({ measureBeforeMount: true });
   const narrow = useNarrowWindow();
   const layouts = useMemo(() => deriveLayouts(tiles), [tiles]);
   const breakpoint = breakpointForWidth(width);
+  useEffect(() => {
+    if (!mounted || !onBreakpoint) return;
+    onBreakpoint(breakpoint);
+    return () => onBreakpoint(null);
+  }, [mounted, breakpoint, onBreakpoint]);
 
   // No movement threshold: a press and release on a header (a click on the
   // refresh button, say) ends a drag too and stores the positions as shown.
@@ -128,11 +155,18 @@ export default function TileGrid({ tiles, feeds, watches, onUpdateTiles }: TileG
   const cells = useMemo(
     () =>
       shown.map(({ tile, content, dataKey }) => (
-        <div key={tile.id} className="grid-item" onKeyDown={(event) => onCellKey(tile.id, event)}>
-          <ErrorBoundary onReset={() => forgetTileData(dataKey)}>{content}</ErrorBoundary>
+        <div
+          key={tile.id}
+          className="grid-item"
+          data-tile-id={tile.id}
+          onKeyDown={(event) => onCellKey(tile.id, event)}
+        >
+          <TileSettingsContext.Provider value={onOpenSettings ? () => onOpenSettings(tile.id) : null}>
+            <ErrorBoundary onReset={() => forgetTileData(dataKey)}>{content}</ErrorBoundary>
+          </TileSettingsContext.Provider>
         </div>
       )),
-    [shown, onCellKey, forgetTileData],
+    [shown, onCellKey, forgetTileData, onOpenSettings],
   );
 
   return (

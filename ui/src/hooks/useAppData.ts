@@ -11,7 +11,10 @@ import {
   type Tile,
   type Watch,
 } from "../model/appData";
+import type { BreakpointName } from "../model/layouts";
 import { saveFailedNotice } from "../model/notices";
+import { placeNewTiles } from "../model/placement";
+import { withSettingsSaved, type SettingsChanges } from "../model/tileSettings";
 import { loadStoredDocument, type StoredDocument } from "./storedDocument";
 
 /** What the user is told about loading and saving; null when nothing. */
@@ -32,6 +35,8 @@ export interface AppDataActions {
   addWatch: (watch: Watch) => void;
   removeWatch: (watchId: string) => void;
   updateTiles: (tiles: Tile[]) => void;
+  /** Writes the records a settings dialog changed, in one update. */
+  saveSettings: (changes: SettingsChanges) => void;
 }
 
 // Changes made before the stored document arrived (possible only in the first
@@ -59,7 +64,10 @@ type SaveGate = "waiting" | StoredDocument["saves"];
  * save is reported until a later save succeeds; it is not retried, and the
  * next change sends the whole document again.
  */
-export function useAppData(): AppData & AppDataActions & AppDataNotices {
+export function useAppData(
+  /** The grid's breakpoint now: new tiles take the first free place there. */
+  gridBreakpoint: () => BreakpointName,
+): AppData & AppDataActions & AppDataNotices {
   const [data, setData] = useState<AppData>(EMPTY_APP_DATA);
   const [gate, setGate] = useState<SaveGate>("waiting");
   const [loadNotice, setLoadNotice] = useState<string | null>(null);
@@ -101,17 +109,32 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
       },
     );
   }, [data, gate]);
-  const addFeed = useCallback((feed: Feed) => {
-    setData((d) => ({ ...d, feeds: [...d.feeds, feed], tiles: [...d.tiles, newFeedTile(feed.id)] }));
-  }, []);
-  const addFeeds = useCallback((feeds: Feed[]) => {
-    if (feeds.length === 0) return;
-    setData((d) => ({
-      ...d,
-      feeds: [...d.feeds, ...feeds],
-      tiles: [...d.tiles, ...newFeedTiles(feeds, d.tiles)],
-    }));
-  }, []);
+  // The breakpoint is read when the user acts, and the free places are found
+  // in the document as it is when the update applies.
+  const addFeed = useCallback(
+    (feed: Feed) => {
+      const breakpoint = gridBreakpoint();
+      const tile = newFeedTile(feed.id);
+      setData((d) => ({
+        ...d,
+        feeds: [...d.feeds, feed],
+        tiles: [...d.tiles, ...placeNewTiles(d, [tile], breakpoint)],
+      }));
+    },
+    [gridBreakpoint],
+  );
+  const addFeeds = useCallback(
+    (feeds: Feed[]) => {
+      if (feeds.length === 0) return;
+      const breakpoint = gridBreakpoint();
+      setData((d) => ({
+        ...d,
+        feeds: [...d.feeds, ...feeds],
+        tiles: [...d.tiles, ...placeNewTiles(d, newFeedTiles(feeds, d.tiles), breakpoint)],
+      }));
+    },
+    [gridBreakpoint],
+  );
   const removeFeed = useCallback((feedId: string) => {
     setData((d) => ({
       ...d,
@@ -119,13 +142,18 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
       tiles: d.tiles.filter((tile) => tile.feedId !== feedId),
     }));
   }, []);
-  const addWatch = useCallback((watch: Watch) => {
-    setData((d) => ({
-      ...d,
-      watches: [...d.watches, watch],
-      tiles: [...d.tiles, newMarketTile(watch.id)],
-    }));
-  }, []);
+  const addWatch = useCallback(
+    (watch: Watch) => {
+      const breakpoint = gridBreakpoint();
+      const tile = newMarketTile(watch.id);
+      setData((d) => ({
+        ...d,
+        watches: [...d.watches, watch],
+        tiles: [...d.tiles, ...placeNewTiles(d, [tile], breakpoint)],
+      }));
+    },
+    [gridBreakpoint],
+  );
   const removeWatch = useCallback((watchId: string) => {
     setData((d) => ({
       ...d,
@@ -134,6 +162,10 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
     }));
   }, []);
   const updateTiles = useCallback((tiles: Tile[]) => setData((d) => ({ ...d, tiles })), []);
+  const saveSettings = useCallback(
+    (changes: SettingsChanges) => setData((d) => withSettingsSaved(d, changes)),
+    [],
+  );
 
   const dismissLoadNotice = useCallback(() => setLoadNotice(null), []);
   const dismissSaveNotice = useCallback(() => setSaveNotice(null), []);
@@ -146,6 +178,7 @@ export function useAppData(): AppData & AppDataActions & AppDataNotices {
     addWatch,
     removeWatch,
     updateTiles,
+    saveSettings,
     loadNotice,
     saveNotice,
     dismissLoadNotice,

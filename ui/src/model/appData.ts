@@ -96,7 +96,8 @@ export function serialiseAppData(data: AppData): string {
   return JSON.stringify({ feeds: data.feeds, watches: data.watches, tiles: data.tiles });
 }
 
-/** A 2 × 2 feed tile at the top-left corner; packing finds it a free place. */
+/** A 2 × 2 feed tile at the top-left corner, until `placeNewTiles` finds
+ *  it a free place. */
 export function newFeedTile(feedId: string, now: number = Date.now()): Tile {
   return {
     id: `tile-${now}`,
@@ -126,7 +127,8 @@ export function newFeedTiles(feeds: readonly Feed[], existing: readonly Tile[]):
   });
 }
 
-/** A 3 × 2 market tile at the top-left corner; packing finds it a free place. */
+/** A 3 × 2 market tile at the top-left corner, until `placeNewTiles` finds
+ *  it a free place. */
 export function newMarketTile(watchId: string, now: number = Date.now()): Tile {
   return {
     id: `tile-${now}`,

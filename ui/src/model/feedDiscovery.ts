@@ -4,6 +4,7 @@
 
 import type { Feed } from "./appData";
 import { NOT_A_FEED_ERROR } from "./hostContract";
+import { htmlToText } from "./htmlText";
 
 /** One feed a page advertises, as discover_feeds answers it. */
 export interface DiscoveredFeed {
@@ -13,7 +14,8 @@ export interface DiscoveredFeed {
 }
 
 export type AddressCheck =
-  | { kind: "feed" }
+  /** `title`: the feed's own, when it was asked for and it has one. */
+  | { kind: "feed"; title?: string }
   | { kind: "discovered"; feeds: DiscoveredFeed[] }
   | { kind: "none" };
 
@@ -36,6 +38,17 @@ export function answeredWithoutFeed(failure: unknown): boolean {
 export function discoveryResult(found: unknown): AddressCheck {
   const feeds = Array.isArray(found) ? found.filter(isDiscoveredFeed) : [];
   return feeds.length === 0 ? { kind: "none" } : { kind: "discovered", feeds };
+}
+
+/**
+ * The feed's own title (its RSS channel's or Atom feed's) from discover_feeds'
+ * answer for an address that is a feed: the host then answers the feed
+ * itself, under the address asked about. Read as the tiles read entry titles
+ * (feeds write HTML in them); "" when there is none.
+ */
+export function ownFeedTitle(found: unknown, url: string): string {
+  const itself = Array.isArray(found) ? found.filter(isDiscoveredFeed).find((link) => link.url === url) : undefined;
+  return itself ? htmlToText(itself.title) : "";
 }
 
 /** The feed to add for a discovered link; a typed title wins over the link's. */

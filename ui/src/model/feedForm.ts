@@ -30,14 +30,22 @@ function isAbsoluteUrl(text: string): boolean {
   }
 }
 
+/** What is wrong with a typed feed address, or null when it may be stored
+ *  (trimmed). Every field that takes a feed address checks it here. */
+export function feedAddressError(urlText: string): string | null {
+  if (urlText.trim() === "") return "Please enter a feed URL";
+  if (!isAbsoluteUrl(urlText)) return "Invalid URL format";
+  return null;
+}
+
 /**
  * The new Feed for the typed URL and title, or the text to show instead. The
  * title falls back to the URL exactly as typed; the stored URL is trimmed.
  */
 export function feedFromForm(urlText: string, titleText: string, now: number): FeedFormResult {
+  const error = feedAddressError(urlText);
+  if (error !== null) return { error };
   const url = urlText.trim();
-  if (url === "") return { error: "Please enter a feed URL" };
-  if (!isAbsoluteUrl(urlText)) return { error: "Invalid URL format" };
   const title = titleText.trim() || urlText;
   return { feed: { id: `feed-${now}`, title, url, refreshInterval: FEED_REFRESH_MINUTES } };
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { descriptionExcerpt, feedDateText } from "./feedItems";
+import { descriptionExcerpt, entryView, feedDateText, type FeedItem } from "./feedItems";
 
 describe("descriptionExcerpt", () => {
   const long = "x".repeat(400);
@@ -40,5 +40,40 @@ describe("feedDateText", () => {
       throw new RangeError("bad date");
     };
     expect(feedDateText({ pubDate: "2024-03-05T08:30:00Z", pubDateRaw: "raw" }, failing)).toBe("raw");
+  });
+});
+
+describe("entryView", () => {
+  const item: FeedItem = {
+    id: "i",
+    feedId: "f",
+    title: "AT&amp;T <b>news</b>",
+    link: "https://news.test/1",
+    description: '<p>Apple <a href="/x">today</a> announced</p><img src="/d.jpg">',
+    content: '<img src="/pixel.gif" width="1"><img src="img/c.jpg">',
+    author: null,
+    pubDate: "",
+    pubDateRaw: null,
+    thumbnail: null,
+    read: false,
+  };
+  const FEED = "https://news.test/feeds/rss";
+
+  it.each([
+    ["detailed: the text of title and description", "detailed", {}, "Apple today announced..."],
+    ["detailed: a description with no text gives no excerpt", "detailed", { description: '<img src="/d.jpg">' }, null],
+    ["compact: no excerpt", "compact", {}, null],
+  ])("%s", (_, mode, changes, excerpt) => {
+    const view = entryView({ ...item, ...changes }, mode, FEED);
+    expect(view).toEqual({ title: "AT&T news", excerpt, picture: null });
+  });
+
+  it.each([
+    ["the thumbnail first", { thumbnail: "https://cdn.test/t.jpg" }, "https://cdn.test/t.jpg"],
+    ["else the content's first picture", {}, "https://news.test/feeds/img/c.jpg"],
+    ["else the description's", { content: null }, "https://news.test/d.jpg"],
+    ["else none", { content: null, description: "words" }, null],
+  ])("image focus shows %s", (_, changes, picture) => {
+    expect(entryView({ ...item, ...changes }, "image-focus", FEED).picture).toBe(picture);
   });
 });

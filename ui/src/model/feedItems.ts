@@ -1,11 +1,14 @@
 // What a feed tile shows for one entry, worked out without React: the record
-// the host answers, the date line and the description excerpt.
+// the host answers, the texts and picture shown, the date line and the
+// description excerpt.
 
+import { firstContentPicture } from "./contentPicture";
 import type { FEED_ITEM_KEYS } from "./hostContract";
+import { htmlToText } from "./htmlText";
 import type { Holds, Same } from "./typeChecks";
 
 /** One entry as answered by fetch_rss_feed. Texts are the feed's own,
- *  markup included; the page shows them as plain text. */
+ *  markup included; the page shows the text they read as (htmlToText). */
 export interface FeedItem {
   id: string;
   feedId: string;
@@ -40,6 +43,32 @@ export function descriptionExcerpt(description: string): string {
   let end = Math.min(description.length, EXCERPT_LENGTH);
   if (end < description.length && isHighSurrogate(description.charCodeAt(end - 1))) end -= 1;
   return `${description.slice(0, end)}...`;
+}
+
+/** What an entry shows in a tile of the given display mode. */
+export interface EntryView {
+  title: string;
+  /** "detailed" mode only, and only when the description has text. */
+  excerpt: string | null;
+  /** "image-focus" mode only: the thumbnail, else the first picture of the
+   *  content or description (addresses relative to `feedUrl`). */
+  picture: string | null;
+}
+
+export function entryView(item: FeedItem, mode: string, feedUrl: string): EntryView {
+  const description = mode === "detailed" && item.description ? htmlToText(item.description) : "";
+  let picture: string | null = null;
+  if (mode === "image-focus") {
+    picture =
+      item.thumbnail ||
+      firstContentPicture(item.content ?? "", feedUrl) ||
+      firstContentPicture(item.description ?? "", feedUrl);
+  }
+  return {
+    title: htmlToText(item.title),
+    excerpt: description ? descriptionExcerpt(description) : null,
+    picture,
+  };
 }
 
 function localCalendarDate(date: Date): string {

@@ -83,13 +83,15 @@ function entryAt(breakpoint: BreakpointName, id: string, box: GridBox): LayoutEn
   return { i: id, x, y: box.y, w, h: box.h, minW: 1, minH: 1, maxW: columns, maxH: MAX_TILE_ROWS };
 }
 
+/** The packed layout of one breakpoint, entries for every tile record. */
+export function deriveLayout(tiles: readonly Tile[], breakpoint: BreakpointName): LayoutEntry[] {
+  return packLayout(tiles.map((tile) => entryAt(breakpoint, tile.id, readTileLayout(tile.layout))));
+}
+
 /** One packed layout per breakpoint, entries for every tile record. */
 export function deriveLayouts(tiles: readonly Tile[]): ResponsiveLayouts {
-  const boxes = tiles.map((tile) => ({ id: tile.id, box: readTileLayout(tile.layout) }));
   const layouts = {} as ResponsiveLayouts;
-  for (const breakpoint of BREAKPOINT_NAMES) {
-    layouts[breakpoint] = packLayout(boxes.map(({ id, box }) => entryAt(breakpoint, id, box)));
-  }
+  for (const breakpoint of BREAKPOINT_NAMES) layouts[breakpoint] = deriveLayout(tiles, breakpoint);
   return layouts;
 }
 

@@ -19,6 +19,12 @@ export const WATCH_PRESETS: readonly WatchPreset[] = [
   { name: "Tech Giants", symbols: ["AAPL", "MSFT", "GOOGL", "AMZN", "META"] },
 ];
 
+/** Why an edited watch cannot be saved. The manager's own form passes over
+ *  such input silently; the settings of an existing watch say what is
+ *  missing, since Save would otherwise seem to do nothing. */
+export const MISSING_WATCH_NAME_TEXT = "Please enter a watch name";
+export const MISSING_SYMBOLS_TEXT = "Please enter at least one symbol";
+
 /** A new Watch; `symbols` is copied, so the record never shares a preset's list. */
 export function newWatch(name: string, symbols: readonly string[], now: number): Watch {
   return { id: `watch-${now}`, name, symbols: [...symbols], refreshInterval: WATCH_REFRESH_MINUTES };

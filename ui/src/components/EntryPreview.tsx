@@ -1,0 +1,101 @@
+import { useEffect, useMemo, useRef, useState, type MouseEvent, type RefObject } from "react";
+import { createPortal } from "react-dom";
+import type { Feed } from "../model/appData";
+import { sanitizeEntryHtml } from "../model/entryHtml";
+import { feedDateText, type FeedItem } from "../model/feedItems";
+import { htmlToText, shownName } from "../model/htmlText";
+import { useOpenLink } from "../hooks/useOpenLink";
+import Dialog from "./Dialog";
+
+export interface EntryPreviewProps {
+  item: FeedItem;
+  /** The entry's feed: its name for the source line, its address for
+   *  relative addresses in the content. */
+  feed: Feed;
+  /** Opens the entry in the browser; the dialog closes itself after. */
+  onOpen: () => void;
+  onClose: () => void;
+}
+
+// Tiles sit in transformed grid cells, where a fixed overlay would be
+// clipped to the cell, so the dialog is drawn at the end of the body. While
+// it is open everything else in the body is inert, and focus goes back to
+// where it was (the entry or its preview button) once it closes.
+function usePageInertBehind(layer: RefObject<HTMLDivElement | null>) {
+  const [opener] = useState(() =>
+    document.activeElement instanceof HTMLElement ? document.activeElement : null,
+  );
+  useEffect(() => {
+    const madeInert = Array.from(document.body.children).filter(
+      (element) => element !== layer.current && !element.hasAttribute("inert"),
+    );
+    for (const element of madeInert) element.setAttribute("inert", "");
+    return () => {
+      for (const element of madeInert) element.removeAttribute("inert");
+      opener?.focus();
+    };
+  }, [layer, opener]);
+}
+
+/**
+ * A look at one entry without leaving the app: its title, source feed and
+ * date, and its content (else its description) as sanitised HTML. Links in
+ * the content open in the default browser through the host, never in the
+ * app's own view.
+ */
+export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPreviewProps) {
+  const layer = useRef<HTMLDivElement>(null);
+  usePageInertBehind(layer);
+  const openLink = useOpenLink();
+  const title = useMemo(() => htmlToText(item.title), [item.title]);
+  const body = useMemo(
+    () => sanitizeEntryHtml(item.content || item.description || "", feed.url),
+    [item.content, item.description, feed.url],
+  );
+
+  // Every activation of a link inside the content (click, Enter, middle
+  // click) is taken over: the address goes to the browser, the view stays.
+  function onContentClick(event: MouseEvent<HTMLDivElement>) {
+    const link = (event.target as Element).closest("a");
+    if (!link) return;
+    event.preventDefault();
+    const href = link.getAttribute("href");
+    if (event.type === "click" && href) openLink(href);
+  }
+
+  return createPortal(
+    <div ref={layer} className="entry-preview-layer">
+      <Dialog frame="entry-preview" title={<bdi>{title || "Preview"}</bdi>} onClose={onClose}>
+        <p className="entry-preview-source">
+          <bdi>{shownName(feed.title)}</bdi>
+          {" · "}
+          <span className="entry-preview-date">{feedDateText(item)}</span>
+        </p>
+        {body ? (
+          <div
+            className="entry-preview-body"
+            onClick={onContentClick}
+            onAuxClick={onContentClick}
+            dangerouslySetInnerHTML={{ __html: body }}
+          />
+        ) : (
+          <p className="entry-preview-empty">This entry has no text to preview.</p>
+        )}
+        <div className="entry-preview-actions">
+          <button
+            type="button"
+            className="btn-primary"
+            disabled={!item.link}
+            onClick={() => {
+              onOpen();
+              onClose();
+            }}
+          >
+            Open in browser
+          </button>
+        </div>
+      </Dialog>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,139 @@
+import { cleanup, fireEvent, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { Feed, Tile, Watch } from "../model/appData";
+import type { SettingsTarget } from "../model/tileSettings";
+import TileSettings from "./TileSettings";
+import { render } from "../testing/render";
+
+const feed: Feed = { id: "feed-1", title: "News", url: "https://news.test/rss", refreshInterval: 30, note: "mine" };
+const tile: Tile = {
+  id: "tile-1",
+  type: "rss",
+  feedId: "feed-1",
+  layout: { x: 0, y: 0, w: 2, h: 2 },
+  style: { textColor: "#223344", shadow: "soft" },
+  displayMode: "compact",
+  pinned: true,
+};
+const watch: Watch = { id: "watch-1", name: "Tech", symbols: ["AAPL", "MSFT"], refreshInterval: 5, colour: "red" };
+
+function open(target: SettingsTarget) {
+  const onSave = vi.fn();
+  const onClose = vi.fn();
+  render(<TileSettings target={target} onSave={onSave} onClose={onClose} />);
+  return { onSave, onClose, dialog: screen.getByRole("dialog", { name: "Tile settings" }) };
+}
+
+const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe("a feed tile's settings", () => {
+  it("shows the records' values, the theme's colours where the tile has none, and focuses the title", () => {
+    open({ kind: "feed", feed, tile });
+    expect(document.activeElement).toBe(field("Title"));
+    expect([field("Title").value, field("Feed address").value]).toEqual(["News", "https://news.test/rss"]);
+    expect((screen.getByLabelText("Refresh every") as HTMLSelectElement).value).toBe("30");
+    expect(screen.getByRole("radio", { name: /Compact/ })).toHaveProperty("checked", true);
+    expect(screen.getByRole("radio", { name: /Image focus/ })).toHaveProperty("checked", false);
+    // The first theme's tile colours are the style sheet's defaults.
+    expect(["Background", "Text", "Border"].map((label) => field(label).value)).toEqual([
+      "#ffffff",
+      "#223344",
+      "#fbbf24",
+    ]);
+  });
+
+  it("saves exactly what changed, keeping every other key, then closes", async () => {
+    const { onSave, onClose } = open({ kind: "feed", feed, tile });
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("radio", { name: /Detailed/ }));
+    await user.selectOptions(screen.getByLabelText("Refresh every"), "15 minutes");
+    // A colour chooser cannot be driven; its value is set as the chooser would.
+    fireEvent.change(field("Background"), { target: { value: "#fefce8" } });
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({
+      feed: { ...feed, refreshInterval: 15 },
+      tile: { ...tile, displayMode: "detailed", style: { textColor: "#223344", shadow: "soft", backgroundColor: "#fefce8" } },
+    });
+    expect(onClose).toHaveBeenCalledOnce();
+  });
+
+  it("resets the colours to the theme's", async () => {
+    const { onSave } = open({ kind: "feed", feed, tile });
+    const user = userEvent.setup();
+    fireEvent.change(field("Border"), { target: { value: "#000000" } });
+    await user.click(screen.getByRole("button", { name: "Reset colours" }));
+    expect(field("Text").value).toBe("#1e293b");
+    expect(field("Border").value).toBe("#fbbf24");
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({ tile: { ...tile, style: { shadow: "soft" } } });
+  });
+
+  it.each([
+    ["", "Please enter a feed URL"],
+    ["news.test/rss", "Invalid URL format"],
+  ])("refuses the address %j with %s, in the field's description, focused", async (url, error) => {
+    const { onSave, onClose } = open({ kind: "feed", feed, tile });
+    const user = userEvent.setup();
+    await user.clear(field("Feed address"));
+    if (url) await user.type(field("Feed address"), url);
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).not.toHaveBeenCalled();
+    expect(onClose).not.toHaveBeenCalled();
+    expect(document.activeElement).toBe(field("Feed address"));
+    expect(field("Feed address").getAttribute("aria-invalid")).toBe("true");
+    expect(field("Feed address").getAttribute("aria-describedby")).toBe(screen.getByText(error).id);
+  });
+
+  it("offers only the feed's own fields when there is no single tile to set", () => {
+    open({ kind: "feed", feed, tile: null });
+    expect(screen.getByLabelText("Feed address")).toBeTruthy();
+    expect(screen.getByLabelText("Refresh every")).toBeTruthy();
+    expect(screen.queryByRole("radio")).toBeNull();
+    expect(screen.queryByLabelText("Background")).toBeNull();
+  });
+});
+
+describe("closing without saving", () => {
+  it.each([
+    ["Cancel", (dialog: HTMLElement) => fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }))],
+    ["Escape", (dialog: HTMLElement) => fireEvent.keyDown(dialog, { key: "Escape" })],
+    ["the close button", (dialog: HTMLElement) => fireEvent.click(within(dialog).getByRole("button", { name: "Close" }))],
+  ])("%s writes nothing", (_, close) => {
+    const { onSave, onClose, dialog } = open({ kind: "feed", feed, tile });
+    fireEvent.change(field("Title"), { target: { value: "Changed" } });
+    close(dialog);
+    expect(onClose).toHaveBeenCalledOnce();
+    expect(onSave).not.toHaveBeenCalled();
+  });
+});
+
+describe("a market tile's settings", () => {
+  it("saves a new name and symbols, parsed as the watch manager parses them", async () => {
+    const { onSave } = open({ kind: "watch", watch });
+    expect(field("Symbols (comma-separated)").value).toBe("AAPL, MSFT");
+    expect(screen.queryByRole("radio")).toBeNull();
+    const user = userEvent.setup();
+    await user.clear(field("Symbols (comma-separated)"));
+    await user.type(field("Symbols (comma-separated)"), " nvda, ^dji ,,");
+    await user.clear(field("Name"));
+    await user.type(field("Name"), " Chips {Enter}");
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({ watch: { ...watch, name: "Chips", symbols: ["NVDA", "^DJI"] } });
+  });
+
+  it("says what is missing instead of saving a blank name or no symbols", async () => {
+    const { onSave } = open({ kind: "watch", watch });
+    fireEvent.change(field("Name"), { target: { value: "   " } });
+    fireEvent.change(field("Symbols (comma-separated)"), { target: { value: ", ," } });
+    fireEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(screen.getByText("Please enter a watch name")).toBeTruthy();
+    expect(screen.getByText("Please enter at least one symbol")).toBeTruthy();
+    expect(document.activeElement).toBe(field("Name"));
+    expect(onSave).not.toHaveBeenCalled();
+  });
+});

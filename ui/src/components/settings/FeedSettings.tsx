@@ -1,0 +1,73 @@
+import { useState, type FormEvent } from "react";
+import type { Feed, Tile } from "../../model/appData";
+import {
+  applyFeedSettings,
+  feedSettingsForm,
+  type FeedSettingsForm,
+  type FieldErrors,
+  type SettingsChanges,
+} from "../../model/tileSettings";
+import { useThemeTileColours } from "../../hooks/useThemeTileColours";
+import DisplayModeField from "./DisplayModeField";
+import RefreshIntervalField from "./RefreshIntervalField";
+import SettingsButtons from "./SettingsButtons";
+import SettingsTextField from "./SettingsTextField";
+import TileColourFields from "./TileColourFields";
+import { useFocusFirstError } from "./useFocusFirstError";
+
+export interface FeedSettingsProps {
+  feed: Feed;
+  /** The tile whose mode and colours are offered; null: the feed's own
+   *  fields only. */
+  tile: Tile | null;
+  onSave: (changes: SettingsChanges) => void;
+  onCancel: () => void;
+}
+
+/** The settings of a feed, and of its tile when there is one. */
+export default function FeedSettings({ feed, tile, onSave, onCancel }: FeedSettingsProps) {
+  const [form, setForm] = useState(() => feedSettingsForm(feed, tile));
+  const [errors, setErrors] = useState<FieldErrors>({});
+  const formRef = useFocusFirstError(errors);
+  const themeColours = useThemeTileColours();
+  const update = (change: Partial<FeedSettingsForm>) => setForm((current) => ({ ...current, ...change }));
+
+  function submit(event: FormEvent<HTMLFormElement>) {
+    event.preventDefault();
+    const result = applyFeedSettings(feed, tile, form);
+    if ("errors" in result) setErrors(result.errors);
+    else onSave(result.changes);
+  }
+
+  // The page's own texts, not the web view's, say what is wrong with a field.
+  return (
+    <form ref={formRef} className="settings-form" noValidate onSubmit={submit}>
+      <SettingsTextField
+        id="settings-title"
+        label="Title"
+        value={form.title}
+        onChange={(title) => update({ title })}
+      />
+      <SettingsTextField
+        id="settings-url"
+        label="Feed address"
+        required
+        placeholder="https://example.com/feed.xml"
+        value={form.url}
+        error={errors.url}
+        onChange={(url) => update({ url })}
+      />
+      {tile ? <DisplayModeField value={form.mode} onChange={(mode) => update({ mode })} /> : null}
+      <RefreshIntervalField value={form.interval} onChange={(interval) => update({ interval })} />
+      {tile ? (
+        <TileColourFields
+          style={tile.style}
+          edits={form.colours}
+          theme={themeColours}
+          onChange={(colours) => update({ colours })}
+        />
+      ) : null}
+      <SettingsButtons onCancel={onCancel} />
+    </form>
+  );
+}
