@@ -13,7 +13,7 @@ import desktop_bus
 import tavrin_e2e
 from desktop_bus import NotificationService, SessionBus
 from journey_support import (FIND_CELL, LoopbackServer, RecordingBrowser, app_window, in_tile,
-                             poll, press, rss_document, wait_until, _xdotool)
+                             poll, press, rss_document, wait_for_file, wait_until, _xdotool)
 from tavrin_e2e import AppProfile
 
 STORIES = [{"title": f"Story {n}", "link": f"https://news.example.invalid/{n}",
@@ -26,8 +26,7 @@ WINDOW_TITLE = "Tavrin RSS Reader"
 def stored_document(feed_url: str) -> str:
     feed = {"id": "feed-1", "title": "The Verge", "url": feed_url, "refreshInterval": 30}
     tile = {"id": "tile-1", "type": "rss", "feedId": "feed-1",
-            "layout": {"x": 0, "y": 0, "w": 2, "h": 3}, "style": {}, "displayMode": "compact",
-            "notify": True}
+            "layout": {"x": 0, "y": 0, "w": 2, "h": 3}, "style": {}, "displayMode": "compact"}
     return json.dumps({"feeds": [feed], "watches": [], "tiles": [tile]})
 
 
@@ -113,6 +112,13 @@ class DesktopJourney(unittest.TestCase):
 
             with app_window(self.id(), profile, bus_address=bus.address) as app:
                 wait_for_entries(app, 2)
+                # The user turns notifications on in the tile's settings; what
+                # the tile shows now is no news.
+                press(app, in_tile(app, "The Verge", ".btn-tile-settings"))
+                press(app, wait_until(app, "the notification switch", """
+                    return document.querySelector('[role=dialog] [role=switch]');"""))
+                press(app, app.find("[role=dialog] button[type=submit]"))
+                wait_for_file(profile, "notify on", lambda d: d["tiles"][0].get("notify") is True)
                 site.add("/verge.xml", newest_first(4), "application/rss+xml")
                 press(app, in_tile(app, "The Verge", ".btn-refresh"))
                 wait_for_entries(app, 4)

@@ -152,6 +152,8 @@ export interface FeedSettingsForm {
   /** "" while no mode is chosen (a stored value the page does not know). */
   mode: string;
   colours: ColourEdits;
+  /** Desktop notifications for the tile's new entries. */
+  notify: boolean;
 }
 
 export type FieldErrors = Partial<Record<"url" | "name" | "symbols", string>>;
@@ -172,6 +174,7 @@ export function feedSettingsForm(feed: Feed, tile: Tile | null): FeedSettingsFor
     interval: effectiveInterval(feed.refreshInterval, FEED_REFRESH_MINUTES),
     mode: typeof tile?.displayMode === "string" ? tile.displayMode : "",
     colours: NO_COLOUR_EDITS,
+    notify: tile?.notify === true,
   };
 }
 
@@ -204,6 +207,7 @@ export function applyFeedSettings(feed: Feed, tile: Tile | null, form: FeedSetti
   if (tile) {
     const tileChanges: Partial<Tile> = {};
     if (form.mode !== initial.mode) tileChanges.displayMode = form.mode;
+    if (form.notify !== initial.notify) tileChanges.notify = form.notify;
     const style = editedStyle(tile.style, form.colours);
     if (style) tileChanges.style = style;
     if (Object.keys(tileChanges).length > 0) changes.tile = { ...tile, ...tileChanges };

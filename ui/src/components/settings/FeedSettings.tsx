@@ -9,6 +9,7 @@ import {
 } from "../../model/tileSettings";
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
+import NotifyField from "./NotifyField";
 import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
@@ -59,6 +60,7 @@ export default function FeedSettings({ feed, tile, onSave, onCancel }: FeedSetti
       />
       {tile ? <DisplayModeField value={form.mode} onChange={(mode) => update({ mode })} /> : null}
       <RefreshIntervalField value={form.interval} onChange={(interval) => update({ interval })} />
+      {tile ? <NotifyField checked={form.notify} onChange={(notify) => update({ notify })} /> : null}
       {tile ? (
         <TileColourFields
           style={tile.style}
