@@ -148,7 +148,8 @@ export function useNewEntryNotifications(tiles: Tile[], feeds: Feed[]): void {
         if (!tile || urls.get(feedId) !== url) continue;
         const noted = noteFetchedEntries(next, tileId, feedId, items, Date.now());
         next = noted.seen;
-        // Everything fetched counts as seen; what is announced is what the tile shows.
+        // Everything fetched counts as seen, so nothing the tile hides turns
+        // into news later; what is announced is what the tile shows.
         if (noted.fresh.length > 0) announcer.add(tileId, tileName(tile, nowFeeds), noted.fresh);
       }
       setSeen(next);
