@@ -30,6 +30,7 @@
 #include "bench/delayed_http_server.h"
 #include "host/commands/bridge.h"
 #include "host/commands/fake_file_dialogs.h"
+#include "host/commands/fake_notifier.h"
 #include "host/platform/platform.h"
 
 extern char** environ;
@@ -157,7 +158,9 @@ int main(int argc, char** argv) {
 
   const auto platform = tavrin::host::make_native_platform();
   const tavrin::host::FakeFileDialogs no_dialogs;  // the benchmark opens none
-  const tavrin::host::Bridge bridge(*platform, no_dialogs, tavrin::host::CommandOptions{});
+  const tavrin::host::FakeNotifier no_notifier;    // and shows none
+  const tavrin::host::Bridge bridge(*platform, no_dialogs, no_notifier,
+                                    tavrin::host::CommandOptions{});
   const long baseline_kib = peak_rss_kib();
 
   run_curl(config_path);  // warm-up: page cache, first connections

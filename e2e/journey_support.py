@@ -247,11 +247,11 @@ class RecordingBrowser:
 
 
 @contextlib.contextmanager
-def app_window(test_id: str, profile: AppProfile,
-               env: dict[str, str] | None = None) -> Iterator[Session]:
+def app_window(test_id: str, profile: AppProfile, env: dict[str, str] | None = None,
+               bus_address: str | None = None) -> Iterator[Session]:
     """tavrin_e2e.launch, plus a screenshot of the window when the body
     fails; its path is printed with the failure."""
-    with tavrin_e2e.launch(profile, env) as app:
+    with tavrin_e2e.launch(profile, env, bus_address) as app:
         try:
             yield app
         except BaseException:

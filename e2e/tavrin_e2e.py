@@ -194,12 +194,15 @@ def _encode(value: Any) -> Any:
 
 class ProcessGroup:
     """A command started in a process group of its own with a private
-    session bus; stop() ends everything in the group."""
+    session bus (unless `own_bus` is false: the journey gives it one in
+    `env`); stop() ends everything in the group."""
 
-    def __init__(self, command: list[str], env: dict[str, str], log: Path) -> None:
+    def __init__(self, command: list[str], env: dict[str, str], log: Path,
+                 own_bus: bool = True) -> None:
         # The private bus goes away with the group; otherwise GLib autolaunches
-        # a bus that outlives the run and is shared by every later run.
-        bus = ["dbus-run-session", "--"] if shutil.which("dbus-run-session") else []
+        # a bus that outlives the run and is shared by every later run. The
+        # app is one instance per bus, so runs must never share one by chance.
+        bus = ["dbus-run-session", "--"] if own_bus and shutil.which("dbus-run-session") else []
         with open(log, "ab") as output:
             self.process = subprocess.Popen(
                 [*bus, *command],
@@ -240,10 +243,10 @@ class Driver(ProcessGroup):
     """WebKitWebDriver on a free loopback port. The apps it launches inherit
     its environment."""
 
-    def __init__(self, env: dict[str, str], log: Path) -> None:
+    def __init__(self, env: dict[str, str], log: Path, own_bus: bool = True) -> None:
         self.port = _free_port()
         self.url = f"http://127.0.0.1:{self.port}"
-        super().__init__([DRIVER, f"--port={self.port}"], env, log)
+        super().__init__([DRIVER, f"--port={self.port}"], env, log, own_bus)
         deadline = time.monotonic() + 10
         while True:
             try:
@@ -491,10 +494,14 @@ def wait_for_path(path: Path, timeout: float = 15) -> None:
 
 
 @contextlib.contextmanager
-def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[Session]:
+def launch(profile: AppProfile, env: dict[str, str] | None = None,
+           bus_address: str | None = None) -> Iterator[Session]:
     """Starts the app with `profile`'s folders (plus `env`) and yields its
-    session once the page's root has rendered; closes the app afterwards."""
-    driver = Driver(profile.environment(env), profile.log_file)
+    session once the page's root has rendered; closes the app afterwards.
+    The app gets a session bus of its own, or the one at `bus_address`."""
+    if bus_address:
+        env = {**(env or {}), "DBUS_SESSION_BUS_ADDRESS": bus_address}
+    driver = Driver(profile.environment(env), profile.log_file, own_bus=not bus_address)
     try:
         session = driver.new_session()
         try:
@@ -513,10 +520,15 @@ def launch(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[S
 
 
 @contextlib.contextmanager
-def run_directly(profile: AppProfile, env: dict[str, str] | None = None) -> Iterator[ProcessGroup]:
+def run_directly(profile: AppProfile, env: dict[str, str] | None = None,
+                 bus_address: str | None = None) -> Iterator[ProcessGroup]:
     """Starts the app as a user does (no driver, no automation) with
-    `profile`'s folders; ends it afterwards."""
-    group = ProcessGroup([str(BINARY)], profile.environment(env), profile.log_file)
+    `profile`'s folders, on a bus of its own or the one at `bus_address`;
+    ends it afterwards."""
+    if bus_address:
+        env = {**(env or {}), "DBUS_SESSION_BUS_ADDRESS": bus_address}
+    group = ProcessGroup([str(BINARY)], profile.environment(env), profile.log_file,
+                         own_bus=not bus_address)
     try:
         yield group
     finally:

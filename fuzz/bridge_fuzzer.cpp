@@ -1,8 +1,9 @@
 // A page call envelope through the shell's envelope reading and the bridge's
 // dispatch and argument decoding. The network commands are replaced by stubs
 // (defined below, in place of the real ones) so that no input reaches the
-// network; file dialogs are cancelled at once, and the data folder cannot be
-// resolved (and lies in memory), so no input reaches the disk.
+// network; file dialogs are cancelled at once, notifications go nowhere, and
+// the data folder cannot be resolved (and lies in memory), so no input
+// reaches the disk.
 // Every handled call must reply exactly once.
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "host/commands/bridge.h"
 #include "host/commands/command_options.h"
 #include "host/commands/file_dialogs.h"
+#include "host/commands/notifier.h"
 #include "host/platform/memory_platform.h"
 #include "host/shell/page_calls.h"
 #include "market/fetch_command.h"
@@ -43,6 +45,14 @@ class CancelledDialogs final : public tavrin::host::FileDialogs {
   }
 };
 
+// Notifications are accepted and dropped, so none reaches the desktop.
+class SilentNotifier final : public tavrin::host::Notifier {
+ public:
+  std::expected<void, std::string> show(const tavrin::host::Notification&) const override {
+    return {};
+  }
+};
+
 }  // namespace
 
 namespace tavrin::market {
@@ -60,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return created;
   }();
   static const CancelledDialogs dialogs;
-  static const host::Bridge bridge(*platform, dialogs, host::CommandOptions{});
+  static const SilentNotifier notifier;
+  static const host::Bridge bridge(*platform, dialogs, notifier, host::CommandOptions{});
 
   auto call = host::read_page_call(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!call) return 0;

@@ -50,18 +50,25 @@ int run_app() {
 
   // The dispatcher as the one command handler, with the commands' options
   // read from the environment here and nowhere else.
-  const Bridge& bridge = *new Bridge(platform, (*shell)->file_dialogs(),
+  const Bridge& bridge = *new Bridge(platform, (*shell)->file_dialogs(), (*shell)->notifier(),
                                      command_options_from_environment(std::getenv, log));
   (*shell)->set_command_handler(
       [&bridge](std::string_view command, nlohmann::json args, common::Reply reply) {
         return bridge.dispatch(command, std::move(args), std::move(reply));
       });
+  // A notification's "Open" goes the way of the page's links: through
+  // open_url, its rule and its worker. Nobody waits for the answer, so a
+  // refusal is only logged.
+  (*shell)->set_link_handler([&bridge, &log](std::string link) {
+    bridge.dispatch("open_url", {{"url", std::move(link)}}, [&log](common::CommandResult result) {
+      if (!result) log.write_line("notification link not opened: " + result.error());
+    });
+  });
 
   BakedConfig config = build_config_on_config_thread(platform, log);
-  if (auto opened = (*shell)->open_main_window(std::move(config)); !opened) {
-    fatal(log, "cannot open the main window: " + opened.error());
+  if (auto ran = (*shell)->run(std::move(config)); !ran) {
+    fatal(log, "cannot open the main window: " + ran.error());
   }
-  (*shell)->run();
   return 0;
 }
 

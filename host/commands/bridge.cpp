@@ -113,6 +113,7 @@ std::optional<std::string> depth_error(std::string_view command, const json& arg
 struct CommandContext {
   const Platform& platform;
   const FileDialogs& dialogs;
+  const Notifier& notifier;
   const CommandOptions& options;
   UnreadableKeeper& keeper;  // only the inline app data commands touch it
 };
@@ -194,11 +195,26 @@ void run_export_file(const CommandContext& context, const json& args, common::Re
               std::move(reply));
 }
 
+void run_show_notification(const CommandContext& context, const json& args, common::Reply reply) {
+  auto title = string_argument(args, "show_notification", "title");
+  if (!title) return reply(std::unexpected(std::move(title.error())));
+  auto body = string_argument(args, "show_notification", "body");
+  if (!body) return reply(std::unexpected(std::move(body.error())));
+  auto link = string_argument(args, "show_notification", "link");
+  if (!link) return reply(std::unexpected(std::move(link.error())));
+  // "Open" hands the link to the desktop later, so it must pass open_url's
+  // rule; an entry whose link does not is still announced, without the button.
+  if (!is_openable_link(*link)) link->clear();
+  auto shown = context.notifier.show({std::move(*title), std::move(*body), std::move(*link)});
+  if (!shown) return reply(std::unexpected("Failed to show notification: " + shown.error()));
+  reply(std::string(kJsonNull));
+}
+
 struct Command {
   std::string_view name;
   // Inline commands start on the caller's (window) thread: the app data
-  // commands reply there, the file commands show their dialog there and
-  // reply later. The others run as runtime tasks.
+  // commands and show_notification reply there, the file commands show their
+  // dialog there and reply later. The others run as runtime tasks.
   bool runs_inline;
   // Decodes the arguments and replies exactly once.
   void (*run)(const CommandContext& context, const json& args, common::Reply reply);
@@ -215,6 +231,7 @@ constexpr std::array kCommands{
     Command{"discover_feeds", false, run_discover_feeds},
     Command{"import_file", true, run_import_file},
     Command{"export_file", true, run_export_file},
+    Command{"show_notification", true, run_show_notification},
 };
 
 }  // namespace
@@ -233,12 +250,12 @@ bool Bridge::dispatch(std::string_view command, json args, common::Reply reply) 
     return true;
   }
   if (found->runs_inline) {
-    found->run(CommandContext{platform_, dialogs_, options_, keeper_}, args, std::move(reply));
+    found->run(CommandContext{platform_, dialogs_, notifier_, options_, keeper_}, args, std::move(reply));
   } else {
     // Fire and forget: the task owns the arguments and the reply; the
     // platform and the options belong to the bridge, which outlives it.
     net::runtime().spawn(
-        [run = found->run, context = CommandContext{platform_, dialogs_, options_, keeper_},
+        [run = found->run, context = CommandContext{platform_, dialogs_, notifier_, options_, keeper_},
          args = std::move(args),
          reply = std::move(reply)]() mutable { run(context, args, std::move(reply)); });
   }

@@ -8,6 +8,7 @@
 #include "common/reply.h"
 #include "host/commands/command_options.h"
 #include "host/commands/file_dialogs.h"
+#include "host/commands/notifier.h"
 #include "host/platform/platform.h"
 #include "host/store/unreadable_keeper.h"
 
@@ -20,13 +21,14 @@ namespace tavrin::host {
 // page's list.
 //
 // Keeps one thing between calls: whether the stored file may be kept
-// (host/store/unreadable_keeper.h). `platform`, `dialogs` and the bridge itself
-// must outlive every task and dialog it has started (in the app all live
-// until the process ends).
+// (host/store/unreadable_keeper.h). `platform`, `dialogs`, `notifier` and the
+// bridge itself must outlive every task and dialog it has started (in the app
+// all live until the process ends).
 class Bridge {
  public:
-  Bridge(const Platform& platform, const FileDialogs& dialogs, CommandOptions options)
-      : platform_(platform), dialogs_(dialogs), options_(std::move(options)) {}
+  Bridge(const Platform& platform, const FileDialogs& dialogs, const Notifier& notifier,
+         CommandOptions options)
+      : platform_(platform), dialogs_(dialogs), notifier_(notifier), options_(std::move(options)) {}
 
   // The names of the host commands, in table order.
   static std::vector<std::string_view> command_names();
@@ -35,8 +37,9 @@ class Bridge {
   // returns false and never calls `reply`; the shell then rejects the call
   // with its own not-found text. Otherwise it returns true and `reply` is
   // called exactly once (common/reply.h): before dispatch returns for the app
-  // data commands, which run inline on the calling, window thread, so they
-  // never overlap and run in arrival order; later for the others, which run
+  // data commands and show_notification, which run inline on the calling,
+  // window thread, so they never overlap and run in arrival order; later for
+  // the others, which run
   // as runtime tasks because they wait on the network or the OS; the file
   // commands open their dialog inline and reply once it is answered. `args` is
   // the page's argument object (null when none); it is moved, never copied,
@@ -47,6 +50,7 @@ class Bridge {
  private:
   const Platform& platform_;
   const FileDialogs& dialogs_;
+  const Notifier& notifier_;
   const CommandOptions options_;
   // Touched only by the app data commands, which run inline on the window
   // thread, one at a time.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/commands/fake_file_dialogs.h"
+#include "host/commands/fake_notifier.h"
 #include "host/platform/test_platform.h"
 #include "net/testing/loopback_server.h"
 
@@ -80,7 +81,8 @@ class BridgeTest : public testing::Test {
   static std::atomic<int> requests_;
   TestPlatform platform_;
   FakeFileDialogs dialogs_;
-  Bridge bridge_{platform_, dialogs_, loopback_options()};
+  FakeNotifier notifier_;
+  Bridge bridge_{platform_, dialogs_, notifier_, loopback_options()};
 };
 
 net::loopback::LoopbackServer* BridgeTest::server_ = nullptr;
@@ -163,6 +165,9 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
       {"export_file",
        {{"suggestedName", "feeds.opml"}},
        "invalid args `text` for command `export_file`: missing field"},
+      {"show_notification",
+       {{"title", "The Verge: 2 new entries"}, {"body", nullptr}, {"link", "https://a.b/c"}},
+       "invalid args `body` for command `show_notification`: expected a string, found null"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
@@ -174,6 +179,7 @@ TEST_F(BridgeTest, ArgumentsAreDecodedInOrderAndNothingRunsOnFailure) {
   EXPECT_TRUE(platform_.opened().empty());
   EXPECT_TRUE(fs::is_empty(platform_.root()));
   EXPECT_TRUE(dialogs_.open_requests.empty() && dialogs_.save_requests.empty());
+  EXPECT_TRUE(notifier_.shown.empty());
 }
 
 // The host names the dialogs and their filter; what an older page still
@@ -293,6 +299,38 @@ TEST_F(BridgeTest, KeepingTheStoredFileAnswersItsNameOrNull) {
   EXPECT_EQ(call_inline("keep_unreadable_app_data", nullptr), kept);
   EXPECT_EQ(std::distance(fs::directory_iterator(platform_.data_dir()), fs::directory_iterator()),
             2);
+}
+
+// The "Open" button's link goes to the desktop later, so it must pass the
+// same rule as open_url; a link that does not leaves the notification
+// without the button.
+TEST_F(BridgeTest, NotificationsAreShownInlineAndOfferOnlyOpenableLinks) {
+  const struct {
+    const char* link;
+    const char* offered;
+  } cases[] = {
+      {"https://www.theverge.com/a", "https://www.theverge.com/a"},
+      {"", ""},
+      {"javascript:alert(1)", ""},
+      {"file:///etc/passwd", ""},
+      {"https://x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    notifier_.shown.clear();
+    EXPECT_EQ(call_inline(
+                  "show_notification",
+                  {{"title", "The Verge: 2 new entries"}, {"body", "One\nTwo"}, {"link", c.link}}),
+              CommandResult("null"));
+    const Notification expected{"The Verge: 2 new entries", "One\nTwo", c.offered};
+    EXPECT_EQ(notifier_.shown, std::vector<Notification>{expected});
+  }
+  EXPECT_TRUE(platform_.opened().empty());
+
+  notifier_.error = "the application is not registered";
+  EXPECT_EQ(call_inline("show_notification", {{"title", "t"}, {"body", ""}, {"link", ""}}),
+            CommandResult(
+                std::unexpected("Failed to show notification: the application is not registered")));
 }
 
 TEST_F(BridgeTest, AppDataErrorsAreBareStrings) {

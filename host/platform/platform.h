@@ -35,6 +35,12 @@ class Platform {
   // profile creates nothing in the app data folder. Not created here.
   virtual std::expected<std::filesystem::path, std::string> web_profile_dir() const = 0;
 
+  // Where the host keeps its own state between runs (the main window's size):
+  // the user's folder for such state, joined with the application identifier.
+  // Apart from the user's data, which it never holds. Resolved afresh on
+  // every call and never created here.
+  virtual std::expected<std::filesystem::path, std::string> state_dir() const = 0;
+
   // Hands an already-accepted link to the desktop's default handler and
   // returns once the OS has taken it.
   virtual std::expected<void, std::string> open_with_default_handler(

@@ -51,6 +51,13 @@ std::expected<fs::path, std::string> folder_in_data_home(const std::string& name
   return *base / name;
 }
 
+// The XDG state home (XDG_STATE_HOME, else ~/.local/state), read the same way.
+std::expected<fs::path, std::string> state_home() {
+  if (auto xdg = absolute_env_path("XDG_STATE_HOME")) return *xdg;
+  if (auto home = home_dir()) return *home / ".local" / "state";
+  return std::unexpected(std::string("unknown path"));
+}
+
 // Whether /dev/dri holds a GPU render node this process may open.
 bool has_usable_render_node() {
   DIR* nodes = ::opendir("/dev/dri");
@@ -75,6 +82,12 @@ class LinuxPlatform final : public Platform {
 
   std::expected<fs::path, std::string> web_profile_dir() const override {
     return folder_in_data_home(std::string(TAVRIN_APP_ID) + ".webview");
+  }
+
+  std::expected<fs::path, std::string> state_dir() const override {
+    auto base = state_home();
+    if (!base) return std::unexpected(base.error());
+    return *base / TAVRIN_APP_ID;
   }
 
   // GIO picks the handler registered for the link's scheme and starts it

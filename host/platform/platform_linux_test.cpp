@@ -61,6 +61,27 @@ TEST(LinuxPlatform, DataFolderFollowsXdgDataHomeAndIsResolvedEveryTime) {
   }
 }
 
+TEST(LinuxPlatform, StateFolderFollowsXdgStateHomeAndIsResolvedEveryTime) {
+  struct Case {
+    std::optional<std::string> xdg_state_home;
+    std::string state_home;
+  };
+  const Case cases[] = {
+      {"/srv/state", "/srv/state"},
+      {std::nullopt, "/home/ada/.local/state"},
+      {"", "/home/ada/.local/state"},
+      {"relative/state", "/home/ada/.local/state"},
+  };
+  ScopedEnv home("HOME", "/home/ada");
+  ScopedEnv xdg("XDG_STATE_HOME", std::nullopt);
+  const auto platform = make_native_platform();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xdg_state_home.value_or("(unset)"));
+    xdg.set(c.xdg_state_home);
+    EXPECT_EQ(platform->state_dir(), fs::path(c.state_home) / "io.tavrin.RssReader");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Linux, PlatformContract,
     testing::Values(PlatformKind{

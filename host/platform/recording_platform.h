@@ -13,9 +13,10 @@ namespace tavrin::host {
 
 // What the tests' platforms share (test_platform.h on disk,
 // memory_platform.h in memory): a data folder of the test's choosing that
-// can be made to fail, the web view's profile beside it, and a default
-// handler that records links instead of opening them. Set the public fields
-// before use; the handler is safe from any thread.
+// can be made to fail, the web view's profile and the host's state folder
+// beside it, and a default handler that records links instead of opening
+// them. Set the public fields before use; the handler is safe from any
+// thread.
 class RecordingPlatform : public Platform {
  public:
   std::optional<std::string> dir_error;   // when set, the folder cannot be resolved
@@ -33,6 +34,9 @@ class RecordingPlatform : public Platform {
   }
   std::expected<std::filesystem::path, std::string> web_profile_dir() const final {
     return std::filesystem::path(data_dir_) += ".webview";
+  }
+  std::expected<std::filesystem::path, std::string> state_dir() const final {
+    return std::filesystem::path(data_dir_) += ".state";
   }
   std::expected<void, std::string> open_with_default_handler(const std::string& link) const final {
     if (open_error) return std::unexpected(*open_error);

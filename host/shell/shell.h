@@ -11,6 +11,7 @@
 #include "common/log_sink.h"
 #include "common/reply.h"
 #include "host/commands/file_dialogs.h"
+#include "host/commands/notifier.h"
 #include "host/platform/platform.h"
 #include "host/shell/config.h"
 
@@ -34,18 +35,29 @@ class Shell {
   // app origin, well formed); the names it handles are the only commands.
   virtual void set_command_handler(CommandHandler handler) = 0;
 
-  // Creates the main window and its web view from `config` (kept for the
-  // life of the shell) and starts loading the page. The web view's profile
-  // goes to the platform's web_profile_dir(). Error: why the window could not
-  // be made.
-  virtual std::expected<void, std::string> open_main_window(BakedConfig config) = 0;
+  // What the notifications' "Open" button does with its link. The link
+  // arrives from the desktop's message bus, where any program may send one,
+  // so the handler must check it as it checks the page's links.
+  virtual void set_link_handler(std::function<void(std::string link)> handler) = 0;
 
-  // Runs the window event loop until the main window closes.
-  virtual void run() = 0;
+  // Runs the app as the one instance for this user and returns when it ends.
+  // The first instance opens the main window and its web view from `config`
+  // (kept for the life of the shell), at the size the window was last left
+  // at, and loads the page; the web view's profile goes to the platform's
+  // web_profile_dir(). A later start of the program hands over to the
+  // running instance, which brings its window to the front (or opens it
+  // again while it is still closing), and returns at once, having written
+  // nothing. Without a session bus every start runs on its own. Error: why
+  // the window could not be made.
+  virtual std::expected<void, std::string> run(BakedConfig config) = 0;
 
   // The desktop's file dialogs, modal to the main window; they fail while the
   // window is not open. Lives as long as the shell.
   virtual const FileDialogs& file_dialogs() const = 0;
+
+  // The desktop's notifications, sent as the application. Lives as long as
+  // the shell.
+  virtual const Notifier& notifier() const = 0;
 };
 
 // Starts the platform's toolkit on the calling thread. The shell asks

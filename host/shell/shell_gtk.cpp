@@ -11,8 +11,10 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,9 +22,11 @@
 #include "host/shell/crash_notice_gtk.h"
 #include "host/shell/crash_policy.h"
 #include "host/shell/file_dialogs_gtk.h"
+#include "host/shell/notifier_gtk.h"
 #include "host/shell/page_calls.h"
 #include "host/shell/page_policy.h"
 #include "host/shell/shell.h"
+#include "host/shell/window_state_gtk.h"
 
 namespace tavrin::host {
 namespace {
@@ -117,17 +121,32 @@ GdkPixbuf* load_png(std::span<const unsigned char> png) {
 class GtkShell final : public Shell {
  public:
   GtkShell(const Platform& platform, const common::LogSink& log, bool software_only)
-      : platform_(platform), log_(log), software_only_(software_only) {}
+      : platform_(platform),
+        log_(log),
+        software_only_(software_only),
+        app_(gtk_application_new(TAVRIN_APP_ID, G_APPLICATION_DEFAULT_FLAGS), g_object_unref),
+        notifier_(G_APPLICATION(app_.get())),
+        window_state_(platform, log) {
+    g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+  }
 
   void set_command_handler(CommandHandler handler) override { handler_ = std::move(handler); }
 
-  std::expected<void, std::string> open_main_window(BakedConfig config) override;
+  void set_link_handler(std::function<void(std::string)> handler) override {
+    notifier_.set_link_handler(std::move(handler));
+  }
 
-  void run() override { gtk_main(); }
+  std::expected<void, std::string> run(BakedConfig config) override;
 
   const FileDialogs& file_dialogs() const override { return dialogs_; }
 
+  const Notifier& notifier() const override { return notifier_; }
+
  private:
+  // Every start of the program, this one's first: the window comes to the
+  // front, or opens when there is none (also while the last one is closing).
+  static void on_activate(GApplication*, gpointer self);
+  std::expected<void, std::string> open_main_window();
   WebKitWebContext* make_context();
   WebKitUserContentManager* make_content_manager();
   void serve(WebKitURISchemeRequest* request);
@@ -154,7 +173,8 @@ class GtkShell final : public Shell {
   void recover(WebKitWebProcessTerminationReason reason);
   void reload_page();
 
-  // Ends the app: the window goes at once, the process a moment later.
+  // Ends the app: the window goes at once, the process a moment later unless
+  // another start opens the window again meanwhile.
   void close_window();
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<GtkShell*>(self)->close_window();
@@ -170,6 +190,13 @@ class GtkShell final : public Shell {
   BakedConfig config_;
   bool software_only_;  // see Platform::can_render_with_gpu()
   bool closing_ = false;
+  std::optional<std::string> open_error_;  // why the window could not be opened
+  std::unique_ptr<GtkApplication, decltype(&g_object_unref)> app_;
+  GtkNotifier notifier_;  // after app_, which it uses until it goes
+  WindowStateKeeper window_state_;
+  // One web context for every window the run opens: a second context on the
+  // same profile folders would compete with the first for them.
+  WebKitWebContext* context_ = nullptr;
   // Owned by GTK once shown; null once close_window() has destroyed them.
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
@@ -226,12 +253,31 @@ WebKitUserContentManager* GtkShell::make_content_manager() {
   return manager;
 }
 
-std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) {
+std::expected<void, std::string> GtkShell::run(BakedConfig config) {
   config_ = std::move(config);
-  const WindowConfig& main = config_.main_window();
   g_set_application_name(std::string(config_.product_name).c_str());
+  // The program reads no command line, so it hands none on.
+  g_application_run(G_APPLICATION(app_.get()), 0, nullptr);
+  if (open_error_) return std::unexpected(*open_error_);
+  return {};
+}
 
-  WebKitWebContext* context = make_context();
+void GtkShell::on_activate(GApplication* app, gpointer self) {
+  auto* shell = static_cast<GtkShell*>(self);
+  if (shell->window_ != nullptr) {
+    gtk_window_present(GTK_WINDOW(shell->window_));
+    return;
+  }
+  if (auto opened = shell->open_main_window(); !opened) {
+    shell->open_error_ = opened.error();
+    g_application_quit(app);
+  }
+}
+
+std::expected<void, std::string> GtkShell::open_main_window() {
+  const WindowConfig& main = config_.main_window();
+  if (context_ == nullptr) context_ = make_context();
+  WebKitWebContext* context = context_;
   WebKitUserContentManager* content = make_content_manager();
   WebKitSettings* settings = webkit_settings_new_with_settings(
       "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically",
@@ -246,7 +292,6 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) 
                                        webkit_web_context_is_automation_allowed(context), nullptr));
   g_object_unref(settings);
   g_object_unref(content);
-  g_object_unref(context);
   if (view_ == nullptr) return std::unexpected(std::string("the web view could not be created"));
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
@@ -256,8 +301,10 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) 
   }
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  closing_ = false;
+  gtk_window_set_application(GTK_WINDOW(window_), app_.get());
   gtk_window_set_title(GTK_WINDOW(window_), std::string(main.title).c_str());
-  gtk_window_set_default_size(GTK_WINDOW(window_), main.width, main.height);
+  window_state_.restore(GTK_WINDOW(window_), main);
   GdkGeometry limits{};
   limits.min_width = main.min_width;
   limits.min_height = main.min_height;
@@ -283,23 +330,27 @@ std::expected<void, std::string> GtkShell::open_main_window(BakedConfig config) 
 void GtkShell::close_window() {
   if (closing_) return;
   closing_ = true;
+  window_state_.keep();
   if (crash_notice_ != nullptr) {  // the view is out of the window
     gtk_widget_destroy(GTK_WIDGET(view_));
     g_object_unref(view_);
   }
+  // WebKit writes local storage to disk up to half a second after the page
+  // changed it, from a helper process that dies with the app. So the window
+  // goes at once and the app a moment later, keeping the last theme choice:
+  // the application runs on while held, though it has no window.
+  g_application_hold(G_APPLICATION(app_.get()));
   gtk_widget_destroy(window_);  // and the view with it: the page is gone
   window_ = nullptr;
   view_ = nullptr;
-  // WebKit writes local storage to disk up to half a second after the page
-  // changed it, from a helper process that dies with the app. So the window
-  // goes at once and the app a moment later, keeping the last theme choice.
+  crash_notice_ = nullptr;  // went with the window, if shown
   g_timeout_add(
       kStorageWriteDelayMs,
-      +[](gpointer) {
-        gtk_main_quit();
+      +[](gpointer app) {
+        g_application_release(G_APPLICATION(app));
         return G_SOURCE_REMOVE;
       },
-      nullptr);
+      app_.get());
 }
 
 void GtkShell::recover(WebKitWebProcessTerminationReason webkit_reason) {

@@ -27,7 +27,8 @@ export type HostCommand =
   | "open_url"
   | "import_file"
   | "export_file"
-  | "discover_feeds";
+  | "discover_feeds"
+  | "show_notification";
 
 declare global {
   interface Window {

@@ -78,6 +78,11 @@ class WindowsPlatform final : public Platform {
     return folder_in(FOLDERID_LocalAppData, fs::path(TAVRIN_APP_ID) / "WebView2");
   }
 
+  // Local too: the window's size belongs to this machine's screens.
+  std::expected<fs::path, std::string> state_dir() const override {
+    return folder_in(FOLDERID_LocalAppData, TAVRIN_APP_ID);
+  }
+
   std::expected<void, std::string> open_with_default_handler(
       const std::string& link) const override {
     auto file = win32::to_wide(link);

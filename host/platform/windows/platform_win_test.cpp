@@ -34,7 +34,8 @@ std::wstring known_folder(REFKNOWNFOLDERID id) {
 
 // The folders are Windows paths: the known folder, a backslash, then the
 // application identifier. The web view's profile sits in the local (not
-// roaming) application data, outside the folder that holds the user's data.
+// roaming) application data, outside the folder that holds the user's data,
+// and so does the host's own state.
 TEST(WindowsPlatform, DataFoldersAreKnownFoldersJoinedWithTheAppId) {
   const auto platform = make_native_platform();
   const std::wstring roaming = known_folder(FOLDERID_RoamingAppData);
@@ -49,6 +50,10 @@ TEST(WindowsPlatform, DataFoldersAreKnownFoldersJoinedWithTheAppId) {
   const auto profile = platform->web_profile_dir();
   ASSERT_TRUE(profile.has_value()) << profile.error();
   EXPECT_EQ(profile->native(), local + L"\\" + app_id + L"\\WebView2");
+
+  const auto state = platform->state_dir();
+  ASSERT_TRUE(state.has_value()) << state.error();
+  EXPECT_EQ(state->native(), local + L"\\" + app_id);
 }
 
 fs::path this_program_folder() {

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
+import { useNewEntryNotifications } from "../hooks/useNewEntryNotifications";
 import { forgetFeedReadState, useReadMarksNotice } from "../hooks/useReadState";
 import { useRefreshAll, useRefreshFailedOnReconnect } from "../hooks/useRefreshAll";
 import { useTileArrangement } from "../hooks/useTileArrangement";
@@ -21,6 +22,7 @@ export default function App() {
   const main = useRef<HTMLElement>(null);
   const grid = useGridBreakpoint(main);
   const data = useAppData(grid.current);
+  useNewEntryNotifications(data.tiles, data.feeds);
   const arrangement = useTileArrangement(data, data.updateTiles, grid.current);
   // The settings dialog, over a manager's when opened from its list.
   const [settingsFor, setSettingsFor] = useState<SettingsRequest | null>(null);

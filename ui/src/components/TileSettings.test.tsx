@@ -92,12 +92,26 @@ describe("a feed tile's settings", () => {
     expect(field("Feed address").getAttribute("aria-describedby")).toBe(screen.getByText(error).id);
   });
 
+  it.each([
+    ["turns notifications on, off by default", tile, true],
+    ["turns them off again", { ...tile, notify: true }, false],
+  ])("%s for the tile", async (_, before, after) => {
+    const { onSave } = open({ kind: "feed", feed, tile: before });
+    const toggle = screen.getByRole("switch", { name: "Notify me about new entries" });
+    expect(toggle).toHaveProperty("checked", !after);
+    const user = userEvent.setup();
+    await user.click(toggle);
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({ tile: { ...before, notify: after } });
+  });
+
   it("offers only the feed's own fields when there is no single tile to set", () => {
     open({ kind: "feed", feed, tile: null });
     expect(screen.getByLabelText("Feed address")).toBeTruthy();
     expect(screen.getByLabelText("Refresh every")).toBeTruthy();
     expect(screen.queryByRole("radio")).toBeNull();
     expect(screen.queryByLabelText("Background")).toBeNull();
+    expect(screen.queryByRole("switch")).toBeNull();
   });
 });
 

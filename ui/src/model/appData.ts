@@ -61,6 +61,9 @@ export interface Tile {
   displayMode?: string;
   /** Feed and combined tiles: keyword filters (model/entryFilters). */
   filters?: { exclude?: string[]; include?: string[] };
+  /** True: a desktop notification tells of entries its feeds bring that
+   *  they never brought before. Missing means off. */
+  notify?: boolean;
   [key: string]: unknown;
 }
 

@@ -30,6 +30,7 @@ describe("applyCombinedSettings", () => {
     ["an interval", { interval: 60 }, { tile: { ...tile, refreshInterval: 60 } }],
     ["members added and removed", { feedIds: ["feed-1", "feed-3"] }, { tile: { ...tile, feedIds: ["feed-1", "feed-3"] } }],
     ["a display mode", { mode: "detailed" }, { tile: { ...tile, displayMode: "detailed" } }],
+    ["notifications turned on", { notify: true }, { tile: { ...tile, notify: true } }],
     [
       "filters",
       { filters: { exclude: "ads", include: "rust, go" } },

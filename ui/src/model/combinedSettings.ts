@@ -1,5 +1,5 @@
 // The "Tile settings" dialog for a combined tile: its name, refresh
-// interval, member feeds, display mode, colours and filters. Only what the
+// interval, member feeds, display mode, notifications, colours and filters. Only what the
 // user changed is written. No React.
 
 import type { Feed, Tile } from "./appData";
@@ -28,6 +28,8 @@ export interface CombinedSettingsForm {
   mode: string;
   colours: ColourEdits;
   filters: FilterFields;
+  /** Desktop notifications for the tile's new entries. */
+  notify: boolean;
 }
 
 /** The form as the tile stands; members whose feed is gone are left out. */
@@ -40,6 +42,7 @@ export function combinedSettingsForm(tile: Tile, feeds: readonly Feed[]): Combin
     mode: typeof tile.displayMode === "string" ? tile.displayMode : "",
     colours: NO_COLOUR_EDITS,
     filters: filterFields(tile),
+    notify: tile.notify === true,
   };
 }
 
@@ -72,6 +75,7 @@ export function applyCombinedSettings(
   if (form.interval !== initial.interval) changes.refreshInterval = form.interval;
   if (!sameList(form.feedIds, initial.feedIds)) changes.feedIds = [...form.feedIds];
   if (form.mode !== initial.mode) changes.displayMode = form.mode;
+  if (form.notify !== initial.notify) changes.notify = form.notify;
   const style = editedStyle(tile.style, form.colours);
   if (style) changes.style = style;
   const edited = Object.keys(changes).length > 0 ? { ...tile, ...changes } : tile;

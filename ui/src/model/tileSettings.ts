@@ -160,6 +160,8 @@ export interface FeedSettingsForm {
   mode: string;
   colours: ColourEdits;
   filters: FilterFields;
+  /** Desktop notifications for the tile's new entries. */
+  notify: boolean;
 }
 
 export type FieldErrors = Partial<Record<"url" | "name" | "symbols" | "feeds", string>>;
@@ -181,6 +183,7 @@ export function feedSettingsForm(feed: Feed, tile: Tile | null): FeedSettingsFor
     mode: typeof tile?.displayMode === "string" ? tile.displayMode : "",
     colours: NO_COLOUR_EDITS,
     filters: tile ? filterFields(tile) : { exclude: "", include: "" },
+    notify: tile?.notify === true,
   };
 }
 
@@ -213,6 +216,7 @@ export function applyFeedSettings(feed: Feed, tile: Tile | null, form: FeedSetti
   if (tile) {
     const tileChanges: Partial<Tile> = {};
     if (form.mode !== initial.mode) tileChanges.displayMode = form.mode;
+    if (form.notify !== initial.notify) tileChanges.notify = form.notify;
     const style = editedStyle(tile.style, form.colours);
     if (style) tileChanges.style = style;
     const edited = Object.keys(tileChanges).length > 0 ? { ...tile, ...tileChanges } : tile;

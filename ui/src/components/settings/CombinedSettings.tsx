@@ -9,6 +9,7 @@ import type { FieldErrors, SettingsChanges } from "../../model/tileSettings";
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
 import FilterFields from "./FilterFields";
+import NotifyField from "./NotifyField";
 import MemberFeedsField from "./MemberFeedsField";
 import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
@@ -59,6 +60,7 @@ export default function CombinedSettings({ tile, feeds, onSave, onSplit, onCance
       />
       <DisplayModeField value={form.mode} onChange={(mode) => update({ mode })} />
       <RefreshIntervalField value={form.interval} onChange={(interval) => update({ interval })} />
+      <NotifyField checked={form.notify} onChange={(notify) => update({ notify })} />
       <TileColourFields
         style={tile.style}
         edits={form.colours}

@@ -10,6 +10,7 @@ import {
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
 import FilterFields from "./FilterFields";
+import NotifyField from "./NotifyField";
 import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
@@ -60,6 +61,7 @@ export default function FeedSettings({ feed, tile, onSave, onCancel }: FeedSetti
       />
       {tile ? <DisplayModeField value={form.mode} onChange={(mode) => update({ mode })} /> : null}
       <RefreshIntervalField value={form.interval} onChange={(interval) => update({ interval })} />
+      {tile ? <NotifyField checked={form.notify} onChange={(notify) => update({ notify })} /> : null}
       {tile ? (
         <TileColourFields
           style={tile.style}
