@@ -1,6 +1,7 @@
 import { useId, useState } from "react";
 import { useNow } from "../hooks/useNow";
 import { exactTimeText, lastUpdatedText, updatedText } from "../model/freshness";
+import DetailsButton from "./DetailsButton";
 
 export interface FreshnessLineProps {
   fetchedAt: number | null;
@@ -39,15 +40,7 @@ export function StaleNotice({ fetchedAt, failure }: StaleNoticeProps) {
       </p>
       {failure ? (
         <>
-          <button
-            type="button"
-            className="btn-details"
-            aria-expanded={open}
-            aria-controls={detailsId}
-            onClick={() => setOpen((shown) => !shown)}
-          >
-            {open ? "Hide details" : "Details"}
-          </button>
+          <DetailsButton open={open} controls={detailsId} onToggle={() => setOpen((shown) => !shown)} />
           {open ? (
             <p id={detailsId} className="error-details">
               {failure}

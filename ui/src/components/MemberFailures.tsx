@@ -1,5 +1,6 @@
 import { useId, useState } from "react";
 import { failedMembersText } from "../model/combinedEntries";
+import DetailsButton from "./DetailsButton";
 
 export interface MemberFailure {
   title: string;
@@ -23,15 +24,7 @@ export default function MemberFailures({ failures, total }: MemberFailuresProps)
       <p className="tile-freshness" role="status">
         {failedMembersText(failures.length, total)}
       </p>
-      <button
-        type="button"
-        className="btn-details"
-        aria-expanded={open}
-        aria-controls={detailsId}
-        onClick={() => setOpen((shown) => !shown)}
-      >
-        {open ? "Hide details" : "Details"}
-      </button>
+      <DetailsButton open={open} controls={detailsId} onToggle={() => setOpen((shown) => !shown)} />
       {open ? (
         <ul id={detailsId} className="error-details">
           {failures.map(({ title, failure }, index) => (
