@@ -1,5 +1,5 @@
-// Addresses found inside a feed's HTML, read the way a browser would read
-// them on the feed's own page.
+// Addresses read the way a browser reads them: those found inside a feed's
+// HTML, against the feed's own page, and the web addresses the page accepts.
 
 /** `reference` resolved against `base` (an absolute `reference` stands on
  *  its own); null when it is no address. */
@@ -15,7 +15,8 @@ export function resolveAddress(reference: string, base: string): URL | null {
   }
 }
 
-/** Whether the address is one the page may load a picture from. */
+/** Whether the address is a web (http or https) one: the only kind the page
+ *  loads pictures from or imports as a feed. */
 export function isWebAddress(url: URL): boolean {
   return url.protocol === "http:" || url.protocol === "https:";
 }

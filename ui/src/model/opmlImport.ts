@@ -3,6 +3,7 @@
 // one feed tile per feed outside any folder. Also the result lines the feed
 // manager shows. No React.
 
+import { isWebAddress } from "./addresses";
 import { newFeedTiles, type AppData, type Feed, type Tile } from "./appData";
 import {
   combinedTileName,
@@ -34,10 +35,9 @@ export interface ImportPlan {
   notWebAddress: number;
 }
 
-function isWebAddress(url: string): boolean {
+function isWebAddressText(url: string): boolean {
   try {
-    const { protocol } = new URL(url);
-    return protocol === "http:" || protocol === "https:";
+    return isWebAddress(new URL(url));
   } catch {
     return false;
   }
@@ -99,7 +99,7 @@ export function planImport(
   let next = now;
   for (const entry of entries) {
     const url = entry.xmlUrl.trim();
-    if (!isWebAddress(url)) {
+    if (!isWebAddressText(url)) {
       plan.notWebAddress++;
       continue;
     }
