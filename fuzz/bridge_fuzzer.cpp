@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "feeds/discover_command.h"
@@ -25,7 +26,8 @@ namespace tavrin::feeds {
 void fetch_rss_feed(std::string, std::string, common::Reply reply, const FetchFeedOptions&) {
   reply(std::string("[]"));
 }
-void discover_feeds(std::string, common::Reply reply, const FetchFeedOptions&) {
+void discover_feeds(std::string, common::Reply reply, const FetchFeedOptions&,
+                    std::optional<std::string>) {
   reply(std::string("[]"));
 }
 }  // namespace tavrin::feeds
