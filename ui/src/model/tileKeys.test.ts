@@ -35,6 +35,14 @@ describe("nudgeTile", () => {
     expect(boxes(nudgeTile(layout, id, key, resize, 4))).toEqual(expected);
   });
 
+  it.each([
+    ["past a taller tile below", [entry("a", 0, 0, 2, 2), entry("d", 0, 2, 2, 3)], { a: [0, 3, 2, 2], d: [0, 0, 2, 3] }],
+    ["past a wider tile below", [entry("a", 0, 0, 2, 1), entry("d", 0, 1, 4, 2)], { a: [0, 2, 2, 1], d: [0, 0, 4, 2] }],
+    ["nowhere when nothing is below", [entry("a", 0, 0, 2, 2), entry("b", 2, 0, 2, 4)], { a: [0, 0, 2, 2], b: [2, 0, 2, 4] }],
+  ])("ArrowDown moves a tile %s", (_, start, expected) => {
+    expect(boxes(nudgeTile(start, "a", "ArrowDown", false, 4))).toEqual(expected);
+  });
+
   it("keeps the height limit and ignores other keys and unknown tiles", () => {
     const tall = [entry("a", 0, 0, 2, 4)];
     expect(boxes(nudgeTile(tall, "a", "ArrowDown", true, 4))).toEqual({ a: [0, 0, 2, 4] });

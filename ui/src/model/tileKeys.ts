@@ -58,7 +58,21 @@ export function nudgeTile(
     return verticalCompactor.compact(working, columns);
   }
   const x = clamp(item.x + dx, 0, columns - item.w);
-  const y = Math.max(0, item.y + dy);
-  const moved = moveElement(working, item, x, y, true, false, "vertical", columns, false);
+  if (dy <= 0) return moveTo(working, id, x, Math.max(0, item.y + dy), columns);
+  // One row down lands on the tile below, which stays put when it is taller
+  // than one row, and the tile floats back up. A mouse user drags on until
+  // the tiles trade places; so does the key: the nearest row down where the
+  // tile ends lower than it was.
+  const bottom = Math.max(...layout.map((entry) => entry.y + entry.h));
+  for (let y = item.y + 1; y <= bottom; y++) {
+    const next = moveTo(cloneLayout(layout), id, x, y, columns);
+    if ((next.find((entry) => entry.i === id) as LayoutItem).y > original.y) return next;
+  }
+  return moveTo(working, id, x, item.y, columns);
+}
+
+function moveTo(layout: Layout, id: string, x: number, y: number, columns: number): Layout {
+  const item = layout.find((entry) => entry.i === id) as LayoutItem;
+  const moved = moveElement(layout, item, x, y, true, false, "vertical", columns, false);
   return verticalCompactor.compact(moved, columns);
 }
