@@ -196,7 +196,7 @@ describe("fetching", () => {
     await act(async () => slow.resolve([entry(news, 1, "2024-03-05T09:00:00Z")]));
     expect(titles()).toEqual(["News 1"]);
     const refresh = screen.getByRole("button", { name: "Refresh" }) as HTMLButtonElement;
-    expect(refresh.disabled).toBe(true);
+    expect(refresh.getAttribute("aria-disabled")).toBe("true");
   });
 
   it.each([

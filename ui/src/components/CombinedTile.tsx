@@ -15,7 +15,7 @@ import { FreshnessLine } from "./Freshness";
 import MemberFailures from "./MemberFailures";
 import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
-import { TileError, TileLoading } from "./TileStatusViews";
+import { errorView, loadingView } from "./TileStatusViews";
 
 export interface CombinedTileProps {
   tile: Tile;
@@ -61,26 +61,22 @@ export default function CombinedTile({ tile, feeds }: CombinedTileProps) {
     .filter(failed)
     .map((member) => ({ title: member.feed.title || member.feed.url, failure: member.failure }));
 
-  if (!answered && loading) {
-    return <TileLoading kindClass="tavrin-tile combined-tile" title={name} text="Loading..." />;
-  }
-
-  if (!answered) {
-    // Every feed failed before any answered: nothing to list.
-    return (
-      <TileError
-        kindClass="tavrin-tile combined-tile"
-        title={name}
-        error={members.find(failed)?.error ?? "Failed to fetch feed"}
-        fetchedAt={null}
-        failure={failures.map(({ title, failure }) => `${title}: ${failure}`).join("\n")}
-        onRefresh={refresh}
-      />
-    );
-  }
-
   const mode = typeof tile.displayMode === "string" ? tile.displayMode : "";
-  const list = (
+  const list = !answered ? (
+    loading ? (
+      loadingView({ kindClass: "tavrin-tile combined-tile", title: name, text: "Loading..." })
+    ) : (
+      // Every feed failed before any answered: nothing to list.
+      errorView({
+        kindClass: "tavrin-tile combined-tile",
+        title: name,
+        error: members.find(failed)?.error ?? "Failed to fetch feed",
+        fetchedAt: null,
+        failure: failures.map(({ title, failure }) => `${title}: ${failure}`).join("\n"),
+        onRefresh: refresh,
+      })
+    )
+  ) : (
     <TileFrame
       className={mode ? `tavrin-tile combined-tile ${mode}` : "tavrin-tile combined-tile"}
       style={colourOverrides(tile.style)}

@@ -109,10 +109,14 @@ describe("views", () => {
     await showTile([entry(1)]);
     const refreshing = pending<FeedItem[]>();
     invoke.mockReturnValue(refreshing.promise);
-    fireEvent.click(refreshButton());
     const button = refreshButton();
-    expect([button.disabled, button.textContent]).toEqual([true, "⟳"]);
+    button.focus();
+    fireEvent.click(button);
+    expect([button.getAttribute("aria-disabled"), button.textContent]).toEqual(["true", "⟳"]);
     expect(screen.getByText("Entry 1")).toBeTruthy();
+    // A busy button takes no second press.
+    fireEvent.click(button);
+    expect(invoke).toHaveBeenCalledTimes(2);
 
     await act(async () => refreshing.reject("Request failed: reset"));
     expect(screen.getByText("Failed to fetch feed")).toBeTruthy();
@@ -122,6 +126,26 @@ describe("views", () => {
     await act(async () => fireEvent.click(refreshButton()));
     expect(screen.getByText("Entry 2")).toBeTruthy();
     expect(screen.queryByText("Failed to fetch feed")).toBeNull();
+    // The same button all along: the focus stayed on it.
+    expect(refreshButton()).toBe(button);
+    expect(document.activeElement).toBe(button);
+  });
+
+  it("hands the focus to the header when a retry shows the loading view", async () => {
+    invoke.mockRejectedValue("Request failed: refused");
+    render(<FeedTile tile={tileWith()} feed={feed} />);
+    await screen.findByText("Failed to fetch feed");
+    refreshButton().focus();
+    const retry = pending<FeedItem[]>();
+    invoke.mockReturnValue(retry.promise);
+    fireEvent.click(refreshButton());
+    expect(screen.getByText("Loading...")).toBeTruthy();
+    const header = document.querySelector(".tile-header");
+    expect(document.activeElement).toBe(header);
+
+    await act(async () => retry.resolve([entry(1)]));
+    expect(screen.getByText("Entry 1")).toBeTruthy();
+    expect(document.activeElement).toBe(header);
   });
 });
 

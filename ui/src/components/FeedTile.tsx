@@ -11,7 +11,7 @@ import EntryPreview from "./EntryPreview";
 import { FreshnessLine } from "./Freshness";
 import ReadControls from "./ReadControls";
 import TileFrame from "./TileFrame";
-import { TileError, TileLoading } from "./TileStatusViews";
+import { errorView, loadingView } from "./TileStatusViews";
 
 export interface FeedTileProps {
   tile: Tile;
@@ -50,20 +50,11 @@ export default function FeedTile({ tile, feed }: FeedTileProps) {
   // that brings new ids leaves the open preview as it is.
   const [previewed, setPreviewed] = useState<FeedItem | null>(null);
 
-  if (loading && items.length === 0) {
-    return <TileLoading kindClass="tavrin-tile" title={feed.title} text="Loading..." />;
-  }
-
   const mode = typeof tile.displayMode === "string" ? tile.displayMode : "";
-  const view = error ? (
-    <TileError
-      kindClass="tavrin-tile"
-      title={feed.title}
-      error={error}
-      fetchedAt={fetchedAt}
-      failure={failure}
-      onRefresh={refresh}
-    />
+  const view = loading && items.length === 0 ? (
+    loadingView({ kindClass: "tavrin-tile", title: feed.title, text: "Loading..." })
+  ) : error ? (
+    errorView({ kindClass: "tavrin-tile", title: feed.title, error, fetchedAt, failure, onRefresh: refresh })
   ) : (
     <TileFrame
       className={mode ? `tavrin-tile ${mode}` : "tavrin-tile"}

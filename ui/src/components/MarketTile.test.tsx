@@ -178,7 +178,7 @@ describe("MarketTile", () => {
     fetchQuotes.mockReturnValueOnce(refresh.promise);
     fireEvent.click(screen.getByRole("button", { name: "Refresh" }));
     const spinning = screen.getByRole("button", { name: "Refresh" }) as HTMLButtonElement;
-    expect(spinning.disabled).toBe(true);
+    expect(spinning.getAttribute("aria-disabled")).toBe("true");
     expect(spinning.textContent).toBe("⟳");
     expect(screen.getByText("MSFT")).toBeTruthy();
 

@@ -3,7 +3,7 @@ import type { Watch } from "../model/appData";
 import { FreshnessLine } from "./Freshness";
 import QuotesTable from "./QuotesTable";
 import TileFrame from "./TileFrame";
-import { TileError, TileLoading } from "./TileStatusViews";
+import { errorView, loadingView } from "./TileStatusViews";
 
 export interface MarketTileProps {
   watch: Watch;
@@ -14,21 +14,19 @@ export default function MarketTile({ watch }: MarketTileProps) {
   const { quotes, loading, error, refresh, fetchedAt } = useMarketQuotes(watch);
 
   if (loading && quotes.length === 0) {
-    return <TileLoading kindClass="market-quotes-tile" title={watch.name} text="Loading market data..." />;
+    return loadingView({ kindClass: "market-quotes-tile", title: watch.name, text: "Loading market data..." });
   }
 
   if (error) {
     // The error text is already the host's own: no details to add.
-    return (
-      <TileError
-        kindClass="market-quotes-tile"
-        title={watch.name}
-        error={error}
-        fetchedAt={fetchedAt}
-        failure=""
-        onRefresh={refresh}
-      />
-    );
+    return errorView({
+      kindClass: "market-quotes-tile",
+      title: watch.name,
+      error,
+      fetchedAt,
+      failure: "",
+      onRefresh: refresh,
+    });
   }
 
   return (

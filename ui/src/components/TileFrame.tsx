@@ -1,4 +1,4 @@
-import { useContext, type CSSProperties, type ReactNode } from "react";
+import { useCallback, useContext, useLayoutEffect, useRef, type CSSProperties, type ReactNode } from "react";
 import { useNearViewport } from "../hooks/nearViewport";
 import { shownName } from "../model/htmlText";
 import { TileSettingsContext } from "./tileSettingsContext";
@@ -44,11 +44,31 @@ export default function TileFrame({
 }: TileFrameProps) {
   const openSettings = useContext(TileSettingsContext);
   const near = useNearViewport();
+  const header = useRef<HTMLDivElement>(null);
+  // The refresh button stays focusable while busy (aria-disabled), so the
+  // focus stays on it through a refresh. A view without the button (a first
+  // load after a failed one) hands the focus to the header instead of
+  // dropping it on the page.
+  const refocus = useRef(false);
+  const refreshButton = useCallback((button: HTMLButtonElement | null) => {
+    if (!button) return;
+    // Runs before the button leaves the document, while it may hold focus.
+    return () => {
+      refocus.current = document.activeElement === button;
+    };
+  }, []);
+  const hasRefresh = refresh !== undefined;
+  useLayoutEffect(() => {
+    if (hasRefresh || !refocus.current) return;
+    refocus.current = false;
+    header.current?.focus();
+  }, [hasRefresh]);
   // A feed's title comes from outside: shown without bidi controls, isolated.
   const name = shownName(title);
   return (
     <div className={className} style={style}>
       <div
+        ref={header}
         className="tile-header"
         tabIndex={0}
         role="group"
@@ -73,11 +93,12 @@ export default function TileFrame({
         {refresh ? (
           <button
             type="button"
+            ref={refreshButton}
             className="btn-refresh"
             aria-label="Refresh"
             title="Refresh"
-            onClick={refresh.onRefresh}
-            disabled={refresh.busy}
+            aria-disabled={refresh.busy || undefined}
+            onClick={refresh.busy ? undefined : refresh.onRefresh}
           >
             {refresh.busy ? "⟳" : "↻"}
           </button>

@@ -1,6 +1,10 @@
 import { StaleNotice } from "./Freshness";
 import TileFrame from "./TileFrame";
 
+// Plain functions, not components: every view of a tile is then the same
+// TileFrame in the tree, so its header (and the focus in it) stays when the
+// tile turns from loading to error to its list and back.
+
 export interface TileLoadingProps {
   /** The tile kind's class; the view adds "loading". */
   kindClass: string;
@@ -9,7 +13,7 @@ export interface TileLoadingProps {
 }
 
 /** A tile's first load: its title and a status line, no refresh button. */
-export function TileLoading({ kindClass, title, text }: TileLoadingProps) {
+export function loadingView({ kindClass, title, text }: TileLoadingProps) {
   return (
     <TileFrame className={`${kindClass} loading`} title={title}>
       <p role="status">{text}</p>
@@ -30,7 +34,7 @@ export interface TileErrorProps {
 
 /** A tile whose newest fetch failed: the failure, when the data was last
  *  good, and the refresh button. */
-export function TileError({ kindClass, title, error, fetchedAt, failure, onRefresh }: TileErrorProps) {
+export function errorView({ kindClass, title, error, fetchedAt, failure, onRefresh }: TileErrorProps) {
   return (
     <TileFrame className={`${kindClass} error`} title={title} refresh={{ onRefresh, busy: false }}>
       <p className="error-message" role="status">
