@@ -9,11 +9,11 @@ import xml.etree.ElementTree as ElementTree
 
 import tavrin_e2e
 from journey_support import (FIND_CELL, LoopbackServer, answer_file_dialog, app_window, in_tile,
-                             press, rss_document, wait_for_file, wait_until)
+                             opml_button, press, rss_document, wait_for_file, wait_for_opml_result,
+                             wait_until)
 from tavrin_e2e import AppProfile
 
 RSS = "application/rss+xml"
-RESULT_LINE = "return document.querySelector('.import-export-result')?.textContent;"
 
 # The entries of a tile as "source: title", in the order shown.
 ENTRIES = FIND_CELL + """
@@ -88,7 +88,7 @@ class FoldersJourney(unittest.TestCase):
 
             with app_window(self.id(), first) as app:
                 self.import_list(app, listing)
-                self.wait_for_result(app, "Imported 6 feeds into 4 tiles")
+                wait_for_opml_result(app, "Imported 6 feeds into 4 tiles")
                 stored = wait_for_file(first, "the imported tiles", lambda d: len(d["tiles"]) == 4)
                 self.assertEqual(tiles_of(stored), IMPORTED_TILES)
                 press(app, app.find(".feed-manager .btn-close"))
@@ -123,9 +123,9 @@ class FoldersJourney(unittest.TestCase):
                                  ["World: Summit opens", "Local: Market day moved"])
 
                 self.open_feed_manager(app)
-                press(app, self.button(app, "Export OPML…"))
+                press(app, opml_button(app, "Export OPML…"))
                 answer_file_dialog("Export OPML", exported, saving=True)
-                self.wait_for_result(app, f"Exported 6 feeds to {exported}")
+                wait_for_opml_result(app, f"Exported 6 feeds to {exported}")
                 body = ElementTree.parse(exported).getroot().find("./body")
                 self.assertEqual(
                     [(o.get("title"), [c.get("title") for c in o]) for o in body],
@@ -135,7 +135,7 @@ class FoldersJourney(unittest.TestCase):
             away.down = False
             with app_window(self.id(), second) as app:
                 self.import_list(app, exported)
-                self.wait_for_result(app, "Imported 6 feeds into 4 tiles")
+                wait_for_opml_result(app, "Imported 6 feeds into 4 tiles")
                 stored = wait_for_file(second, "the tiles of the export",
                                        lambda d: len(d["tiles"]) == 4)
                 self.assertEqual(tiles_of(stored), IMPORTED_TILES)
@@ -165,17 +165,8 @@ class FoldersJourney(unittest.TestCase):
 
     def import_list(self, app, path):
         self.open_feed_manager(app)
-        press(app, self.button(app, "Import OPML…"))
+        press(app, opml_button(app, "Import OPML…"))
         answer_file_dialog("Import OPML", path)
-
-    def button(self, app, label):
-        return wait_until(app, f"the button {label}", """
-            return [...document.querySelectorAll('.import-export-section button')]
-              .find((b) => b.textContent === arguments[0] && !b.disabled);""", label)
-
-    def wait_for_result(self, app, text):
-        wait_until(app, f"the result line {text!r}",
-                   RESULT_LINE.replace("return ", "return arguments[0] === "), text)
 
     def wait_for_entries(self, app, title, entries):
         wait_until(app, f"{title} listing {entries}",

@@ -380,3 +380,20 @@ def cancel_file_dialog(title: str, timeout: float = 15) -> None:
     _xdotool("windowfocus", "--sync", window)
     _xdotool("key", "Escape")
     poll(f"the dialog {title!r} closed", lambda: _dialog_windows(title), lambda w: not w, timeout)
+
+
+OPML_RESULT_LINE = "return document.querySelector('.import-export-result')?.textContent;"
+
+
+def opml_button(app: Session, label: str) -> Element:
+    """The feed manager's "Import OPML…" or "Export OPML…" button, once it
+    takes a press (not while the last import or export is busy)."""
+    return wait_until(app, f"the button {label}", """
+        return [...document.querySelectorAll('.import-export-section button')]
+          .find((b) => b.textContent === arguments[0] && !b.disabled);""", label)
+
+
+def wait_for_opml_result(app: Session, text: str) -> None:
+    """Waits until the feed manager's import and export line reads `text`."""
+    wait_until(app, f"the result line {text!r}",
+               OPML_RESULT_LINE.replace("return ", "return arguments[0] === "), text)

@@ -8,12 +8,12 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 import tavrin_e2e
-from journey_support import (FIND_CELL, LoopbackServer, answer_file_dialog, app_window,
-                             cancel_file_dialog, press, rss_document, wait_for_file, wait_until)
+from journey_support import (FIND_CELL, OPML_RESULT_LINE, LoopbackServer, answer_file_dialog,
+                             app_window, cancel_file_dialog, opml_button, press, rss_document,
+                             wait_for_file, wait_for_opml_result, wait_until)
 from tavrin_e2e import AppProfile
 
 RSS = "application/rss+xml"
-RESULT_LINE = "return document.querySelector('.import-export-result')?.textContent;"
 
 
 def reader_export(site: LoopbackServer) -> bytes:
@@ -76,13 +76,13 @@ class OpmlJourney(unittest.TestCase):
                 self.open_feed_manager(app)
 
                 # Cancelling changes nothing and shows nothing.
-                press(app, self.button(app, "Import OPML…"))
+                press(app, opml_button(app, "Import OPML…"))
                 cancel_file_dialog("Import OPML")
-                self.assertEqual(app.execute(RESULT_LINE), "")
+                self.assertEqual(app.execute(OPML_RESULT_LINE), "")
 
-                press(app, self.button(app, "Import OPML…"))
+                press(app, opml_button(app, "Import OPML…"))
                 answer_file_dialog("Import OPML", imported)
-                self.wait_for_result(app, "Imported 3 feeds into 3 tiles; skipped 1 not a web address")
+                wait_for_opml_result(app, "Imported 3 feeds into 3 tiles; skipped 1 not a web address")
                 stored = wait_for_file(first, "the imported feeds", lambda d: len(d["feeds"]) == 3)
                 self.assertEqual(feeds_of(stored), expected)
                 self.assertEqual(tiles_of(stored), expected_tiles)
@@ -95,9 +95,9 @@ class OpmlJourney(unittest.TestCase):
                     self.wait_for_entry(app, title, entry)
 
                 self.open_feed_manager(app)
-                press(app, self.button(app, "Export OPML…"))
+                press(app, opml_button(app, "Export OPML…"))
                 answer_file_dialog("Export OPML", exported, saving=True)
-                self.wait_for_result(app, f"Exported 3 feeds to {exported}")
+                wait_for_opml_result(app, f"Exported 3 feeds to {exported}")
                 outlines = ElementTree.parse(exported).getroot().findall("./body/outline")
                 self.assertEqual([(o.get("title"), o.get("xmlUrl")) for o in outlines],
                                  [("Nouvelles", None), expected[0], expected[2]])
@@ -106,9 +106,9 @@ class OpmlJourney(unittest.TestCase):
 
             with app_window(self.id(), second) as app:
                 self.open_feed_manager(app)
-                press(app, self.button(app, "Import OPML…"))
+                press(app, opml_button(app, "Import OPML…"))
                 answer_file_dialog("Import OPML", exported)
-                self.wait_for_result(app, "Imported 3 feeds into 3 tiles")
+                wait_for_opml_result(app, "Imported 3 feeds into 3 tiles")
                 again = wait_for_file(second, "the feeds of the export",
                                       lambda d: len(d["feeds"]) == 3)
                 self.assertEqual(feeds_of(again), expected)
@@ -119,15 +119,6 @@ class OpmlJourney(unittest.TestCase):
     def open_feed_manager(self, app):
         press(app, app.wait_for(".header-buttons .btn-primary:nth-child(2)"))
         app.wait_for(".feed-manager")
-
-    def button(self, app, label):
-        return wait_until(app, f"the button {label}", """
-            return [...document.querySelectorAll('.import-export-section button')]
-              .find((b) => b.textContent === arguments[0] && !b.disabled);""", label)
-
-    def wait_for_result(self, app, text):
-        wait_until(app, f"the result line {text!r}",
-                   RESULT_LINE.replace("return ", "return arguments[0] === "), text)
 
     def wait_for_entry(self, app, tile_title, entry):
         wait_until(app, f"{tile_title} listing {entry}", FIND_CELL + """
