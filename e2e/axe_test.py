@@ -5,14 +5,12 @@ every impact are printed; serious and critical ones fail the test."""
 import json
 import time
 import unittest
-from pathlib import Path
 
 import tavrin_e2e
-from journey_support import (ChartService, LoopbackServer, app_window, chart_document, press,
-                             rss_document, settle, wait_until)
+from journey_support import (ChartService, LoopbackServer, app_window, axe_findings,
+                             chart_document, press, rss_document, settle, wait_until)
 from tavrin_e2e import AppProfile
 
-AXE = Path(__file__).resolve().parent.parent / "ui" / "node_modules" / "axe-core" / "axe.min.js"
 THEMES = ["Emerald & Gold", "Ocean Blue & Silver", "Purple & Rose Gold", "Sunset Orange & Bronze",
           "Ruby Red & Platinum", "Midnight & Gold"]
 # Rows with all a row can show: a name, a month of closes, a quote in pence
@@ -29,7 +27,6 @@ STORIES = [
     {"title": "Night trains return", "link": "https://news.example.invalid/2",
      "pubDate": "Sun, 14 Jan 2024 08:00:00 GMT"},
 ]
-BLOCKING = {"serious", "critical"}
 
 
 def document(news_url, missing_url):
@@ -51,31 +48,9 @@ class AxeRun(unittest.TestCase):
     findings: list[str] = []
 
     def audit(self, app, screen):
-        """Runs axe on the page at rest (no hover, no colour transition);
-        prints what it finds and returns the serious and critical findings."""
+        """Runs axe on the page at rest (no hover, no colour transition)."""
         settle(app)
-        if not app.execute("return typeof window.axe === 'object';"):
-            app.execute(AXE.read_text(encoding="utf-8"))
-        violations = app.execute_async("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, { resultTypes: ['violations'] }).then(
-              (result) => done(result.violations.map((v) => ({
-                id: v.id, impact: v.impact, help: v.help,
-                nodes: v.nodes.map((n) => [n.target.join(' '), n.failureSummary]) }))),
-              (error) => done({ error: String(error) }));""", timeout=60)
-        self.assertNotIn("error", violations, f"axe failed on {screen}")
-        blocking = []
-        for violation in violations:
-            # One line per element; the same element may match several nodes.
-            line = f"{screen}: {violation['impact']} {violation['id']} ({violation['help']})"
-            for target, summary in violation["nodes"]:
-                line += f"\n    {target}: {' '.join(summary.split())}"
-            print(line)
-            if violation["impact"] in BLOCKING:
-                blocking.append(line)
-        if not violations:
-            print(f"{screen}: no violations")
-        return blocking
+        return axe_findings(app, screen)
 
     def test_every_screen_has_no_serious_violations(self):
         blocking = []

@@ -10,15 +10,12 @@ import json
 import socket
 import time
 import unittest
-from pathlib import Path
 
 import tavrin_e2e
-from journey_support import (FIND_CELL, ChartService, LoopbackServer, app_window, in_tile, poll,
-                             press, rss_document, settle, wait_for_file, wait_until)
+from journey_support import (FIND_CELL, ChartService, LoopbackServer, app_window, axe_findings,
+                             in_tile, poll, press, rss_document, settle, wait_for_file, wait_until)
 from tavrin_e2e import AppProfile
 
-AXE = Path(__file__).resolve().parent.parent / "ui" / "node_modules" / "axe-core" / "axe.min.js"
-BLOCKING = {"serious", "critical"}
 FEEDS = ["Harbour News", "Night Trains", "Valley Weather", "Library Notes", "Market Square",
          "Town Hall"]
 BARS = {"AAPL": (180.0, 185.5), "MSFT": (400.0, 390.25), "NVDA": (120.0, 126.0)}
@@ -258,23 +255,11 @@ class DashboardJourney(unittest.TestCase):
         finding, returns the serious and critical ones."""
         self.open_settings(app, tile_title)
         settle(app)
-        if not app.execute("return typeof window.axe === 'object';"):
-            app.execute(AXE.read_text(encoding="utf-8"))
-        violations = app.execute_async("""
-            const done = arguments[arguments.length - 1];
-            axe.run(document, { resultTypes: ['violations'] }).then(
-              (result) => done(result.violations.map((v) => ({
-                id: v.id, impact: v.impact, help: v.help,
-                nodes: v.nodes.map((n) => n.target.join(' ')) }))),
-              (error) => done({ error: String(error) }));""", timeout=60)
-        self.assertNotIn("error", violations)
+        blocking = axe_findings(app, f"settings in {theme}")
         app.screenshot(f"dashboard-settings-{tile_title.split('/')[-1]}-{theme.split()[0].lower()}")
         app.keys("Escape")
         wait_until(app, "the dialog closed", "return !document.querySelector('[role=dialog]');")
-        lines = [f"settings in {theme}: {v['impact']} {v['id']} ({v['help']}) {v['nodes']}"
-                 for v in violations]
-        print("\n".join(lines) or f"settings in {theme}: no violations")
-        return [line for line, v in zip(lines, violations) if v["impact"] in BLOCKING]
+        return blocking
 
 
 if __name__ == "__main__":

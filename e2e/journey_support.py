@@ -18,6 +18,7 @@ import threading
 import time
 import urllib.parse
 import zlib
+from pathlib import Path
 from typing import Any, Callable, Iterator
 from xml.sax.saxutils import escape
 
@@ -397,3 +398,35 @@ def wait_for_opml_result(app: Session, text: str) -> None:
     """Waits until the feed manager's import and export line reads `text`."""
     wait_until(app, f"the result line {text!r}",
                OPML_RESULT_LINE.replace("return ", "return arguments[0] === "), text)
+
+
+AXE = Path(__file__).resolve().parent.parent / "ui" / "node_modules" / "axe-core" / "axe.min.js"
+AXE_BLOCKING = {"serious", "critical"}
+
+
+def axe_findings(app: Session, screen: str) -> list[str]:
+    """Runs axe-core on the page as it stands (settle it first): prints every
+    finding, one block per rule with the elements it names, and returns the
+    serious and critical ones."""
+    if not app.execute("return typeof window.axe === 'object';"):
+        app.execute(AXE.read_text(encoding="utf-8"))
+    violations = app.execute_async("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, { resultTypes: ['violations'] }).then(
+          (result) => done(result.violations.map((v) => ({
+            id: v.id, impact: v.impact, help: v.help,
+            nodes: v.nodes.map((n) => [n.target.join(' '), n.failureSummary]) }))),
+          (error) => done({ error: String(error) }));""", timeout=60)
+    if "error" in violations:
+        raise AssertionError(f"axe failed on {screen}: {violations['error']}")
+    blocking = []
+    for violation in violations:
+        line = f"{screen}: {violation['impact']} {violation['id']} ({violation['help']})"
+        for target, summary in violation["nodes"]:
+            line += f"\n    {target}: {' '.join(summary.split())}"
+        print(line)
+        if violation["impact"] in AXE_BLOCKING:
+            blocking.append(line)
+    if not violations:
+        print(f"{screen}: no violations")
+    return blocking
