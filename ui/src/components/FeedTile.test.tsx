@@ -66,9 +66,10 @@ afterEach(() => {
 });
 
 describe("views", () => {
-  it("shows the loading view without a button until the first answer", () => {
+  it("shows the loading view without a button until the first answer", async () => {
     invoke.mockReturnValue(pending().promise);
     const { container } = render(<FeedTile tile={tileWith()} feed={feed} />);
+    await act(async () => {});
     expect(root(container).className).toBe("tavrin-tile loading");
     // A status, so screen readers announce it without interrupting.
     expect(screen.getByRole("status").textContent).toBe("Loading...");

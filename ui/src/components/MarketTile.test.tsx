@@ -43,6 +43,7 @@ describe("MarketTile", () => {
     const answer = pending<MarketQuote[]>();
     fetchQuotes.mockReturnValueOnce(answer.promise);
     render(<MarketTile watch={watch} />);
+    await act(async () => {});
 
     expect(screen.getByRole("status").textContent).toBe("Loading market data...");
     expect(tileRoot().className).toBe("market-quotes-tile loading");
@@ -203,6 +204,7 @@ describe("MarketTile", () => {
     vi.useFakeTimers();
     fetchQuotes.mockResolvedValue(quotes);
     render(<MarketTile watch={{ ...watch, refreshInterval: interval }} />, { store: storeWithoutOffsets() });
+    await act(async () => {});
     expect(fetchQuotes).toHaveBeenCalledTimes(1);
 
     await act(async () => vi.advanceTimersByTime(every * 60_000 - 1));

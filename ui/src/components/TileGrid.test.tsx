@@ -242,9 +242,10 @@ describe("on screen", () => {
     });
   }
 
-  it("starts the tiles' first fetches in reading order, whatever the list order", () => {
+  it("starts the tiles' first fetches in reading order, whatever the list order", async () => {
     placeCellsByTransform();
     showGrid([tile("tile-low", "a", 0, 4), tile("tile-right", "b", 2, 0), tile("tile-left", "c", 0, 0)]);
+    await act(async () => {});
     expect(invoke.mock.calls.map(([, args]) => args.feedId)).toEqual(["c", "b", "a"]);
   });
 

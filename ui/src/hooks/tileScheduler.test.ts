@@ -121,7 +121,6 @@ describe("many at once", () => {
         return [];
       });
     }
-    scheduler.holdStarts();
     feeds.forEach((feed) => scheduler.watch({ entries: [feed], periodMs: FEED_PERIOD }));
     scheduler.setScreenOrder(() => ({ visible: [feeds[2].key, feeds[0].key], hidden: [feeds[1].key] }));
     return { feeds, order };
@@ -130,7 +129,7 @@ describe("many at once", () => {
   it("starts visible tiles first in reading order, the others once those answered, and refreshes all in order", async () => {
     const { order } = watchThree();
     expect(order).toEqual([]);
-    scheduler.releaseStarts();
+    await Promise.resolve();
     expect(order).toEqual(["c", "a"]);
     // Once their answers are drawn (the next frame).
     await elapse(0);
@@ -145,7 +144,6 @@ describe("many at once", () => {
   it("lets a visible tile that does not answer hold the others back for a second at most", async () => {
     const { feeds, order } = watchThree();
     feeds[2].fetch.mockReturnValue(new Promise(() => {}));
-    scheduler.releaseStarts();
     await elapse(999);
     expect(order).toEqual(["a"]);
     await elapse(1);
@@ -155,7 +153,6 @@ describe("many at once", () => {
   it("fetches only the failed entries when the network returns, and counts it as a retry", async () => {
     const { feeds, order } = watchThree();
     feeds[1].fetch.mockRejectedValue("Failed to fetch feed: host not found");
-    scheduler.releaseStarts();
     await elapse(20);
     order.length = 0;
 

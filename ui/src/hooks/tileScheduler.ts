@@ -71,7 +71,7 @@ export class TileScheduler {
   readonly #schedules = new Map<string, Schedule>();
   readonly #entries = new Map<string, Entry>();
   #starting: string[] = [];
-  #holding = false;
+  #startPending = false;
   #settleQueued = false;
   #screenOrder: (() => ScreenOrder<QueryKey>) | null = null;
   #timer: ReturnType<typeof setTimeout> | null = null;
@@ -140,17 +140,6 @@ export class TileScheduler {
     this.#screenOrder = order;
   }
 
-  /** Keeps first fetches back until `releaseStarts`, so the tiles built in
-   *  one go start in screen order rather than in the order they were built. */
-  holdStarts(): void {
-    this.#holding = true;
-  }
-
-  releaseStarts(): void {
-    this.#holding = false;
-    this.#startQueued();
-  }
-
   #entry(hash: string, fetcher: EntryFetch): void {
     const entry = this.#entries.get(hash);
     if (entry) entry.fetcher = fetcher;
@@ -164,7 +153,16 @@ export class TileScheduler {
 
   #start(hashes: string[]): void {
     this.#starting.push(...hashes);
-    if (!this.#holding) this.#startQueued();
+    // First fetches wait for the end of the work in hand (the commit that
+    // built the tiles, the grid's placing of them included), so tiles built
+    // in one go start in screen order rather than in the order they were
+    // built, and still before the browser draws them.
+    if (this.#startPending) return;
+    this.#startPending = true;
+    queueMicrotask(() => {
+      this.#startPending = false;
+      this.#startQueued();
+    });
   }
 
   #startQueued(): void {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from "react";
 import { invoke } from "../host";
 import {
   EMPTY_APP_DATA,
@@ -85,7 +85,9 @@ export function useAppData(
   // runs it twice): the load is kept in a ref, and each run only says
   // whether it still wants the outcome.
   const load = useRef<Promise<StoredDocument> | null>(null);
-  useEffect(() => {
+  // Asked for before the first paint rather than after it: everything else
+  // waits for this answer.
+  useLayoutEffect(() => {
     let current = true;
     load.current ??= loadStoredDocument();
     void load.current.then(({ stored, saves, notice }) => {

@@ -1,5 +1,5 @@
 import { useQuery, useQueryClient, type QueryKey } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef } from "react";
 import { useTileScheduler } from "./tileDataStore";
 import type { EntryFetch } from "./tileScheduler";
 import { failureText } from "../model/failureText";
@@ -92,7 +92,9 @@ export function useTileData<T>({
  */
 export function useTileSchedule(entries: readonly EntryFetch[], periodMs: number, enabled = true): void {
   const scheduler = useTileScheduler();
-  useEffect(() => {
+  // In the commit that shows the tile, so its first fetch goes out before the
+  // browser draws hundreds of new tiles, not after.
+  useLayoutEffect(() => {
     if (!enabled) return;
     return scheduler.watch({ entries, periodMs });
   }, [scheduler, entries, periodMs, enabled]);

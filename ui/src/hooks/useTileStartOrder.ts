@@ -1,5 +1,5 @@
 import type { QueryKey } from "@tanstack/react-query";
-import { useEffect, useLayoutEffect, type RefObject } from "react";
+import { useLayoutEffect, type RefObject } from "react";
 import { screenOrder, type ScreenOrder, type VisibleBand } from "../model/screenOrder";
 import { scrollingBox } from "./nearViewport";
 import { useTileScheduler } from "./tileDataStore";
@@ -33,14 +33,12 @@ function entriesOnScreen(
  */
 export function useTileStartOrder(grid: RefObject<HTMLElement | null>, keysByTile: ReadonlyMap<string, QueryKey[]>) {
   const scheduler = useTileScheduler();
-  // Layout effects run before the tiles' own effects, where they ask for
-  // their first fetches; this grid's effect below runs after them.
-  useLayoutEffect(() => scheduler.holdStarts());
-  useEffect(() => {
+  // In the same commit as the tiles' requests for their first fetches, which
+  // the scheduler starts only once the commit is over.
+  useLayoutEffect(() => {
     scheduler.setScreenOrder(() =>
       grid.current ? entriesOnScreen(grid.current, keysByTile) : { visible: [], hidden: [] },
     );
-    scheduler.releaseStarts();
     return () => scheduler.setScreenOrder(null);
   });
 }
