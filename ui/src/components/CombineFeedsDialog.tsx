@@ -1,5 +1,6 @@
 import { useId, useState, type FormEvent } from "react";
 import Dialog from "./Dialog";
+import SettingsButtons from "./settings/SettingsButtons";
 
 export interface CombineFeedsDialogProps {
   /** How many feeds are being combined. */
@@ -42,14 +43,7 @@ export default function CombineFeedsDialog({ count, onCombine, onCancel }: Combi
           />
         </div>
         {error ? <p className="error-message">{error}</p> : null}
-        <div className="settings-buttons">
-          <button type="button" className="btn-secondary" onClick={onCancel}>
-            Cancel
-          </button>
-          <button type="submit" className="btn-primary">
-            Combine
-          </button>
-        </div>
+        <SettingsButtons onCancel={onCancel} submitLabel="Combine" />
       </form>
     </Dialog>
   );

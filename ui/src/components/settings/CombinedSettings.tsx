@@ -1,11 +1,6 @@
-import { useState, type FormEvent } from "react";
 import type { Feed, Tile } from "../../model/appData";
-import {
-  applyCombinedSettings,
-  combinedSettingsForm,
-  type CombinedSettingsForm,
-} from "../../model/combinedSettings";
-import type { FieldErrors, SettingsChanges } from "../../model/tileSettings";
+import type { SettingsChanges } from "../../model/tileSettings";
+import { applyCombinedSettings, combinedSettingsForm } from "../../model/combinedSettings";
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
 import FilterFields from "./FilterFields";
@@ -15,7 +10,7 @@ import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
 import TileColourFields from "./TileColourFields";
-import { useFocusFirstError } from "./useFocusFirstError";
+import { useSettingsForm } from "./useSettingsForm";
 
 export interface CombinedSettingsProps {
   tile: Tile;
@@ -29,18 +24,12 @@ export interface CombinedSettingsProps {
 /** The settings of a combined tile: its name, feeds, interval, look and
  *  filters, and splitting it into a tile per feed. */
 export default function CombinedSettings({ tile, feeds, onSave, onSplit, onCancel }: CombinedSettingsProps) {
-  const [form, setForm] = useState(() => combinedSettingsForm(tile, feeds));
-  const [errors, setErrors] = useState<FieldErrors>({});
-  const formRef = useFocusFirstError(errors);
+  const { form, errors, formRef, update, submit } = useSettingsForm(
+    () => combinedSettingsForm(tile, feeds),
+    (fields) => applyCombinedSettings(tile, feeds, fields),
+    onSave,
+  );
   const themeColours = useThemeTileColours();
-  const update = (change: Partial<CombinedSettingsForm>) => setForm((current) => ({ ...current, ...change }));
-
-  function submit(event: FormEvent<HTMLFormElement>) {
-    event.preventDefault();
-    const result = applyCombinedSettings(tile, feeds, form);
-    if ("errors" in result) setErrors(result.errors);
-    else onSave(result.changes);
-  }
 
   return (
     <form ref={formRef} className="settings-form" noValidate onSubmit={submit}>

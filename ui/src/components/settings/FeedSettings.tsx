@@ -1,10 +1,7 @@
-import { useState, type FormEvent } from "react";
 import type { Feed, Tile } from "../../model/appData";
 import {
   applyFeedSettings,
   feedSettingsForm,
-  type FeedSettingsForm,
-  type FieldErrors,
   type SettingsChanges,
 } from "../../model/tileSettings";
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
@@ -15,7 +12,7 @@ import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
 import TileColourFields from "./TileColourFields";
-import { useFocusFirstError } from "./useFocusFirstError";
+import { useSettingsForm } from "./useSettingsForm";
 
 export interface FeedSettingsProps {
   feed: Feed;
@@ -28,20 +25,13 @@ export interface FeedSettingsProps {
 
 /** The settings of a feed, and of its tile when there is one. */
 export default function FeedSettings({ feed, tile, onSave, onCancel }: FeedSettingsProps) {
-  const [form, setForm] = useState(() => feedSettingsForm(feed, tile));
-  const [errors, setErrors] = useState<FieldErrors>({});
-  const formRef = useFocusFirstError(errors);
+  const { form, errors, formRef, update, submit } = useSettingsForm(
+    () => feedSettingsForm(feed, tile),
+    (fields) => applyFeedSettings(feed, tile, fields),
+    onSave,
+  );
   const themeColours = useThemeTileColours();
-  const update = (change: Partial<FeedSettingsForm>) => setForm((current) => ({ ...current, ...change }));
 
-  function submit(event: FormEvent<HTMLFormElement>) {
-    event.preventDefault();
-    const result = applyFeedSettings(feed, tile, form);
-    if ("errors" in result) setErrors(result.errors);
-    else onSave(result.changes);
-  }
-
-  // The page's own texts, not the web view's, say what is wrong with a field.
   return (
     <form ref={formRef} className="settings-form" noValidate onSubmit={submit}>
       <SettingsTextField

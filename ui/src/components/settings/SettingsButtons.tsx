@@ -1,16 +1,19 @@
 export interface SettingsButtonsProps {
   onCancel: () => void;
+  /** The submit button's text. */
+  submitLabel?: string;
 }
 
-/** The settings form's "Cancel" (close, change nothing) and "Save". */
-export default function SettingsButtons({ onCancel }: SettingsButtonsProps) {
+/** A dialog form's "Cancel" (close, change nothing) and its submit button,
+ *  "Save" unless named otherwise. */
+export default function SettingsButtons({ onCancel, submitLabel = "Save" }: SettingsButtonsProps) {
   return (
     <div className="settings-buttons">
       <button type="button" className="btn-secondary" onClick={onCancel}>
         Cancel
       </button>
       <button type="submit" className="btn-primary">
-        Save
+        {submitLabel}
       </button>
     </div>
   );

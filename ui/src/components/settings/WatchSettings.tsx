@@ -1,16 +1,13 @@
-import { useState, type FormEvent } from "react";
 import type { Watch } from "../../model/appData";
 import {
   applyWatchSettings,
   watchSettingsForm,
-  type FieldErrors,
   type SettingsChanges,
-  type WatchSettingsForm,
 } from "../../model/tileSettings";
 import RefreshIntervalField from "./RefreshIntervalField";
 import SettingsButtons from "./SettingsButtons";
 import SettingsTextField from "./SettingsTextField";
-import { useFocusFirstError } from "./useFocusFirstError";
+import { useSettingsForm } from "./useSettingsForm";
 
 export interface WatchSettingsProps {
   watch: Watch;
@@ -20,17 +17,11 @@ export interface WatchSettingsProps {
 
 /** The settings of a market watch: its name, symbols and interval. */
 export default function WatchSettings({ watch, onSave, onCancel }: WatchSettingsProps) {
-  const [form, setForm] = useState(() => watchSettingsForm(watch));
-  const [errors, setErrors] = useState<FieldErrors>({});
-  const formRef = useFocusFirstError(errors);
-  const update = (change: Partial<WatchSettingsForm>) => setForm((current) => ({ ...current, ...change }));
-
-  function submit(event: FormEvent<HTMLFormElement>) {
-    event.preventDefault();
-    const result = applyWatchSettings(watch, form);
-    if ("errors" in result) setErrors(result.errors);
-    else onSave(result.changes);
-  }
+  const { form, errors, formRef, update, submit } = useSettingsForm(
+    () => watchSettingsForm(watch),
+    (fields) => applyWatchSettings(watch, fields),
+    onSave,
+  );
 
   return (
     <form ref={formRef} className="settings-form" noValidate onSubmit={submit}>
