@@ -2,6 +2,7 @@ import { useId, useState } from "react";
 import type { Feed } from "../model/appData";
 import { shownName } from "../model/htmlText";
 import CombineFeedsDialog from "./CombineFeedsDialog";
+import EditRemoveButtons from "./EditRemoveButtons";
 
 export interface FeedListSectionProps {
   feeds: Feed[];
@@ -83,22 +84,11 @@ export default function FeedListSection({ feeds, onRemoveFeed, onCombineFeeds, o
                   </h4>
                   <p className="feed-url">{shownName(feed.url)}</p>
                 </div>
-                <button
-                  type="button"
-                  className="btn-secondary btn-small"
-                  aria-label={`Edit ${shownName(feed.title)}`}
-                  onClick={() => onEditFeed(feed.id)}
-                >
-                  Edit
-                </button>
-                <button
-                  type="button"
-                  className="btn-danger btn-small"
-                  aria-label={`Remove ${shownName(feed.title)}`}
-                  onClick={() => onRemoveFeed(feed.id)}
-                >
-                  Remove
-                </button>
+                <EditRemoveButtons
+                  name={shownName(feed.title)}
+                  onEdit={() => onEditFeed(feed.id)}
+                  onRemove={() => onRemoveFeed(feed.id)}
+                />
               </li>
             ))}
           </ul>

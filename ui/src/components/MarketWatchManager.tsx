@@ -2,6 +2,7 @@ import { useState, type FormEvent } from "react";
 import type { Watch } from "../model/appData";
 import { WATCH_PRESETS, newWatch, symbolListText, watchFromForm } from "../model/watchForm";
 import Dialog from "./Dialog";
+import EditRemoveButtons from "./EditRemoveButtons";
 
 export interface MarketWatchManagerProps {
   watches: Watch[];
@@ -110,22 +111,11 @@ export default function MarketWatchManager({
                   <strong>{watch.name}</strong>
                   <span className="feed-url">{symbolListText(watch)}</span>
                 </div>
-                <button
-                  type="button"
-                  className="btn-secondary btn-small"
-                  aria-label={`Edit ${watch.name}`}
-                  onClick={() => onEditWatch(watch.id)}
-                >
-                  Edit
-                </button>
-                <button
-                  type="button"
-                  className="btn-danger btn-small"
-                  aria-label={`Remove ${watch.name}`}
-                  onClick={() => onRemoveWatch(watch.id)}
-                >
-                  Remove
-                </button>
+                <EditRemoveButtons
+                  name={watch.name}
+                  onEdit={() => onEditWatch(watch.id)}
+                  onRemove={() => onRemoveWatch(watch.id)}
+                />
               </li>
             ))}
           </ul>
