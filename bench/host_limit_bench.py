@@ -17,7 +17,7 @@ Usage: host_limit_bench.py BUILD_DIR [runs]   (default 3 runs)
 import sys
 import time
 
-from window_bench_support import (AppProfile, FeedServer, binaries, median, rss_feed, runs_text,
+from window_bench_support import (AppProfile, CountingServer, binaries, median, rss_feed, runs_text,
                                   skip_if_needed, tavrin_e2e, using, wait_until_listed,
                                   write_tiles)
 
@@ -28,33 +28,11 @@ PER_HOST = 6
 TARGET_SECONDS = FEEDS / PER_HOST * DELAY + 1
 
 
-class CountingServer(FeedServer):
-    """The feed server, counting the requests in hand at once. Everything
-    runs on its one asyncio thread, so the counts need no lock."""
-
-    def __init__(self) -> None:
-        super().__init__(lambda name: rss_feed(name, 20), DELAY)
-        self.in_flight = 0
-        self.most = 0
-        self.first_arrival: float | None = None
-        self.last_answer: float | None = None
-
-    async def _answer(self, reader, writer) -> None:
-        self.in_flight += 1
-        self.most = max(self.most, self.in_flight)
-        if self.first_arrival is None:
-            self.first_arrival = time.monotonic()
-        try:
-            await super()._answer(reader, writer)
-        finally:
-            self.in_flight -= 1
-            self.last_answer = time.monotonic()
-
-
 def one_run() -> tuple[int, float, float, int]:
     """Most in flight, seconds from the first arrival to the last answer and
     to every tile listed, and the number of requests answered."""
-    with CountingServer() as server, AppProfile() as profile:
+    with CountingServer(lambda name: rss_feed(name, 20), DELAY) as server, \
+            AppProfile() as profile:
         write_tiles(profile, server, FEEDS)
         with tavrin_e2e.launch(profile) as app:
             wait_until_listed(app, FEEDS)

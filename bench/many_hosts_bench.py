@@ -15,10 +15,10 @@ warm-up run, then the median of the measured runs.
 Memory: PSS (smaps_rollup) of the app and every process it started, 5 s after
 every feed's data is loaded.
 
-Requests, counted at the server after the last run: adding a 208th feed
-through "Manage Feeds" (its address check included), and then widening the
-window from 1200 to 1400 px, which moves the grid from 4 to 6 columns and
-rebuilds it.
+Requests, counted at the server: per start-up, and the most in hand at once
+then; after the last run, adding a 208th feed through "Manage Feeds" (its
+address check included), and then widening the window from 1200 to 1400 px,
+which moves the grid from 4 to 6 columns and rebuilds it.
 
 Usage: many_hosts_bench.py BUILD_DIR [runs]   (default 3)
 """
@@ -27,7 +27,7 @@ import json
 import sys
 import time
 
-from window_bench_support import (AppProfile, FeedServer, binaries, median, memory_mib,
+from window_bench_support import (AppProfile, CountingServer, FeedServer, binaries, median, memory_mib,
                                   process_name, process_start_epoch, rss_feed, runs_text,
                                   skip_if_needed, tavrin_e2e, using)
 from journey_support import press  # noqa: E402  (window_bench_support puts e2e/ on the path)
@@ -91,8 +91,9 @@ def app_pids(app) -> list[int]:
             if process_name(pid) in ("app", "web process", "network process")]
 
 
-def start_once(profile: AppProfile, server: FeedServer) -> dict:
+def start_once(profile: AppProfile, server: CountingServer) -> dict:
     server.arrivals.clear()
+    server.restart_counts()
     with tavrin_e2e.launch(profile) as app:
         seen = app.execute_async(WATCH, FEEDS, timeout=120)
         origin = app.execute("return performance.timeOrigin;") / 1000
@@ -109,6 +110,7 @@ def start_once(profile: AppProfile, server: FeedServer) -> dict:
         "early": seen["early"],
         "memory": memory,
         "requests": len(server.arrivals),
+        "most": server.most,
     }
 
 
@@ -150,7 +152,7 @@ def main() -> None:
     builds = binaries()
     runs = {label: [] for label, _ in builds}
     counts = {}
-    with FeedServer(lambda name: rss_feed(name, 20), delay=DELAY) as server:
+    with CountingServer(lambda name: rss_feed(name, 20), delay=DELAY) as server:
         for label, binary in builds:
             with using(binary), AppProfile() as profile:
                 write_document(profile, server)
@@ -176,6 +178,7 @@ def main() -> None:
         if not all(r["early"] for r in measured):
             print("  (in some runs the visible tiles were listed before the watcher started)")
         print(f"  requests per start-up: {runs_text([r['requests'] for r in measured])}")
+        print(f"  most requests in flight at once: {runs_text([r['most'] for r in measured])}")
         names = sorted(measured[0]["memory"])
         pss = {name: median([r["memory"][name] for r in measured]) for name in names}
         print(f"  PSS {SETTLE:.0f} s after loading: {sum(pss.values()):.0f} MiB ("

@@ -154,6 +154,36 @@ class FeedServer:
         self._thread.join(timeout=5)
 
 
+class CountingServer(FeedServer):
+    """The feed server, counting the requests in hand at once (from a
+    connection's arrival to the end of its answer). Everything runs on its
+    one asyncio thread, so the counts need no lock."""
+
+    def __init__(self, body_for: Callable[[str], bytes], delay: float = 0.0) -> None:
+        super().__init__(body_for, delay)
+        self.in_flight = 0
+        self.most = 0
+        self.first_arrival: float | None = None
+        self.last_answer: float | None = None
+
+    def restart_counts(self) -> None:
+        """Forgets the most in flight and the first and last times so far."""
+        self.most = self.in_flight
+        self.first_arrival = None
+        self.last_answer = None
+
+    async def _answer(self, reader: asyncio.StreamReader, writer: asyncio.StreamWriter) -> None:
+        self.in_flight += 1
+        self.most = max(self.most, self.in_flight)
+        if self.first_arrival is None:
+            self.first_arrival = time.monotonic()
+        try:
+            await super()._answer(reader, writer)
+        finally:
+            self.in_flight -= 1
+            self.last_answer = time.monotonic()
+
+
 def write_tiles(profile: AppProfile, server: FeedServer, count: int) -> None:
     """Stores a document with `count` feeds, each shown by a 2 × 2 feed tile,
     six tiles to a row of the 12-column grid."""
