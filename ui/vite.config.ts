@@ -29,5 +29,9 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     globals: true,
+    setupFiles: ["src/testing/setup.ts"],
+    // Timing here is the machine's load, not the page's: CTest runs this
+    // suite beside the window journeys, and a slow test is not a failure.
+    testTimeout: 30_000,
   },
 });

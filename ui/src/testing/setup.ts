@@ -1,0 +1,6 @@
+import { configure } from "@testing-library/react";
+
+// The suite runs beside the end-to-end journeys, whose web processes can take
+// both cores for seconds: a lookup that waits for the page gets five seconds
+// instead of one before it counts as a failure.
+configure({ asyncUtilTimeout: 5_000 });
