@@ -17,7 +17,7 @@ export type JsonValue =
   | { readonly [key: string]: JsonValue };
 
 // The host's commands; a host test checks that this list is exactly the
-// bridge's command table (host/bridge.cpp).
+// bridge's command table (host/commands/bridge.cpp).
 export type HostCommand =
   | "load_app_data"
   | "save_app_data"

@@ -1,7 +1,6 @@
 import { act, cleanup, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { resetReadStateStore } from "../hooks/useReadState";
 import App from "./App";
 import { render } from "../testing/render";
 
@@ -55,9 +54,10 @@ async function startWith(stored: unknown, host: FakeHost = {}) {
   await waitFor(() => expect(saves()).toHaveLength(1));
 }
 
-async function addFeed(url: string) {
+async function addFeed(url: string, title = "") {
   const user = userEvent.setup();
   if (!screen.queryByRole("dialog")) await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
+  if (title) await user.type(screen.getByLabelText("Title (optional)"), title);
   await user.type(screen.getByLabelText("RSS Feed URL *"), url);
   await user.click(screen.getByRole("button", { name: "Add Feed" }));
   // The address is tried as a feed before it is added; the form clears then.
@@ -355,7 +355,6 @@ describe("removing", () => {
       "readEntries",
       JSON.stringify({ "feed-a": { "link:https://a.test/1": Date.now() }, "feed-b": { "link:x": Date.now() } }),
     );
-    resetReadStateStore();
     await startWith(stored);
     const user = userEvent.setup();
     await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
@@ -405,7 +404,6 @@ describe("read marks local storage refuses", () => {
       read: false,
     });
     localStorage.clear();
-    resetReadStateStore();
     await startWith(
       { feeds: [feedRecord("feed-a")], tiles: [tileRecord("tile-1", { feedId: "feed-a" })] },
       { feedItems: () => Promise.resolve([item(1), item(2)]) },
@@ -421,13 +419,14 @@ describe("read marks local storage refuses", () => {
       setItem.call(this, key, value);
     });
     fireEvent.keyDown(first, { key: "Enter" });
-    expect(screen.getByRole("alert").textContent).toContain("Read marks could not be saved");
+    // Marks are kept asynchronously: the answer comes a moment later.
+    expect((await screen.findByRole("alert")).textContent).toContain("Read marks could not be saved");
     // The mark still counts for this session.
     expect(first.closest("li")!.className).toBe("item read");
 
     refuse.mockRestore();
     fireEvent.keyDown(second, { key: "Enter" });
-    expect(screen.queryByText("Read marks could not be saved")).toBeNull();
+    await waitFor(() => expect(screen.queryByText("Read marks could not be saved")).toBeNull());
     expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!)["feed-a"])).toHaveLength(2);
   });
 });
@@ -540,9 +539,12 @@ describe("refreshing", () => {
   const fetches = () =>
     invoke.mock.calls.filter(([command]) => command === "fetch_rss_feed").map(([, args]) => args.feedId as string);
 
-  it("adds a feed for one request: the address check's answer is its tile's first data", async () => {
+  it.each([
+    ["without a title", ""],
+    ["with a typed title", "Mine"],
+  ])("adds a feed %s for one request: the address check's answer is its tile's first data", async (_, title) => {
     await startWith(JSON.parse(FIRST_RUN), { feedItems: () => Promise.resolve([entry("Checked entry")]) });
-    await addFeed("https://blog.test/rss");
+    await addFeed("https://blog.test/rss", title);
     expect(await screen.findByText("Checked entry")).toBeTruthy();
     const requests = invoke.mock.calls.filter(([command]) => ["fetch_rss_feed", "discover_feeds"].includes(command));
     expect(requests).toEqual([["discover_feeds", { url: "https://blog.test/rss", feedId: `feed-${NOW}` }]]);

@@ -228,15 +228,20 @@ describe("discovery from a site address", () => {
   const rss = { title: "Posts", url: "https://blog.test/posts.xml", type: "application/rss+xml" };
   const atom = { title: "Comments", url: "https://blog.test/c.atom", type: "application/atom+xml" };
 
+  // discover_feeds answers (or fails with) `answer`; no other command has an
+  // answer, so a second request would show.
   function site(answer: unknown) {
     invoke.mockImplementation((command: string) =>
-      command === "fetch_rss_feed"
-        ? Promise.reject("Unable to parse feed as RSS or Atom")
+      command !== "discover_feeds"
+        ? Promise.reject(`${command} was not expected`)
         : answer instanceof Error
           ? Promise.reject(answer.message)
           : Promise.resolve(answer),
     );
   }
+
+  // Every check of an address is this one request.
+  const onlyTheCheck = (url: string) => expect(invoke.mock.calls).toEqual([["discover_feeds", { url, feedId: `feed-${NOW}` }]]);
 
   it.each([
     ["one feed, no typed title: the link's title", [rss], "", "Posts"],
@@ -247,7 +252,7 @@ describe("discovery from a site address", () => {
     site(found);
     const { onAddFeed } = open();
     await submit(page, typed);
-    expect(invoke).toHaveBeenCalledWith("discover_feeds", expect.objectContaining({ url: page }));
+    onlyTheCheck(page);
     expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url: rss.url, refreshInterval: 30 });
   });
 
@@ -264,60 +269,68 @@ describe("discovery from a site address", () => {
       refreshInterval: 30,
     });
     expect(screen.queryByRole("button", { name: /Posts/ })).toBeNull();
+    onlyTheCheck(page);
   });
 
+  // A page that answered is never a failure: it offers no feed.
   it.each([
-    ["no feeds", []],
-    ["a failed discovery", new Error("Failed to fetch page: reset")],
-  ])("says so for %s and adds nothing", async (_, answer) => {
+    ["no feeds", [], ""],
+    ["no feeds, with a typed title", [], "Mine"],
+    ["only links of other schemes", [{ ...rss, url: "javascript:alert(1)" }], ""],
+  ])("says so for a page with %s and adds nothing", async (_, answer, typed) => {
     site(answer);
-    vi.spyOn(console, "error").mockImplementation(() => {});
     const { onAddFeed } = open();
-    await submit(page);
+    await submit(page, typed);
     expect(await screen.findByText("No feed found at this address")).toBeTruthy();
     expect(onAddFeed).not.toHaveBeenCalled();
     expect(urlField().value).toBe(page);
+    onlyTheCheck(page);
   });
 
-  // The check of an address added without a title is one discover_feeds
-  // call; only when that fails is the address fetched as a feed.
   it.each([
-    ["its own title, read as a reader shows it", itself("https://blog.test/rss", " Harbour &amp; News "), "Harbour & News", "https://blog.test/rss", 1],
-    ["the address when it has none", itself("https://blog.test/rss"), " https://blog.test/rss", "https://blog.test/rss", 1],
-    ["the one feed it advertises when it is a page", [{ title: "Other", url: "https://other.test/" }], "Other", "https://other.test/", 1],
-    ["the address when asking fails", new Error("Failed to fetch page: reset"), " https://blog.test/rss", "https://blog.test/rss", 2],
-  ])("names a feed added without a title by %s", async (_, answer, title, url, requests) => {
-    invoke.mockImplementation((command: string) =>
-      command === "discover_feeds"
-        ? answer instanceof Error
-          ? Promise.reject(answer.message)
-          : Promise.resolve(answer)
-        : Promise.resolve([]),
-    );
+    ["its own title, read as a reader shows it", itself("https://blog.test/rss", " Harbour &amp; News "), "Harbour & News", "https://blog.test/rss"],
+    ["the address when it has none", itself("https://blog.test/rss"), " https://blog.test/rss", "https://blog.test/rss"],
+    ["the one feed it advertises when it is a page", [{ title: "Other", url: "https://other.test/" }], "Other", "https://other.test/"],
+    ["the address when the address does not answer", new Error("Failed to fetch page: reset"), " https://blog.test/rss", "https://blog.test/rss"],
+  ])("names a feed added without a title by %s", async (_, answer, title, url) => {
+    site(answer);
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { onAddFeed } = open();
     await submit(" https://blog.test/rss");
-    expect(invoke).toHaveBeenCalledWith("discover_feeds", { url: "https://blog.test/rss", feedId: `feed-${NOW}` });
-    expect(invoke).toHaveBeenCalledTimes(requests);
+    onlyTheCheck("https://blog.test/rss");
     expect(onAddFeed).toHaveBeenCalledWith({ id: `feed-${NOW}`, title, url, refreshInterval: 30 });
   });
 
-  it("asks for no title when one is typed", async () => {
+  it("keeps a typed title over the feed's own", async () => {
+    site(itself("https://blog.test/rss", "Harbour News"));
     const { onAddFeed } = open();
     await submit("https://blog.test/rss", "Mine");
-    expect(onAddFeed).toHaveBeenCalledOnce();
-    expect(invoke).not.toHaveBeenCalledWith("discover_feeds", expect.anything());
+    onlyTheCheck("https://blog.test/rss");
+    expect(onAddFeed).toHaveBeenCalledExactlyOnceWith({
+      id: `feed-${NOW}`,
+      title: "Mine",
+      url: "https://blog.test/rss",
+      refreshInterval: 30,
+    });
   });
 
+  // Whether or not the page could be read, nothing else is asked: the tile
+  // shows the failure.
   it.each([
-    ["a typed title", "Down", ["fetch_rss_feed"]],
-    ["no title", "", ["discover_feeds", "fetch_rss_feed"]],
-  ])("adds an unreachable address with %s as typed, without searching it for feeds", async (_, typed, commands) => {
-    invoke.mockRejectedValue("Failed to fetch feed: connection refused");
+    ["a typed title", "Down", "Failed to fetch page: connection refused"],
+    ["no title", "", "Failed to fetch page: connection refused"],
+    ["no title, cut off while answering", "", "Failed to read page content: connection reset"],
+  ])("adds an address that does not answer with %s as typed, after that one request", async (_, typed, failure) => {
+    site(new Error(failure));
     vi.spyOn(console, "error").mockImplementation(() => {});
     const { onAddFeed } = open();
     await submit("https://down.test/feed", typed);
-    expect(onAddFeed).toHaveBeenCalledOnce();
-    expect(invoke.mock.calls.map(([command]) => command)).toEqual(commands);
+    expect(onAddFeed).toHaveBeenCalledExactlyOnceWith({
+      id: `feed-${NOW}`,
+      title: typed || "https://down.test/feed",
+      url: "https://down.test/feed",
+      refreshInterval: 30,
+    });
+    onlyTheCheck("https://down.test/feed");
   });
 });

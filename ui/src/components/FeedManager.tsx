@@ -1,5 +1,5 @@
 import type { Feed, Tile } from "../model/appData";
-import type { ImportPlan } from "../model/opmlImport";
+import type { ImportPlan } from "../tiles/opmlImport";
 import AddFeedSection from "./AddFeedSection";
 import Dialog from "./Dialog";
 import FeedListSection from "./FeedListSection";

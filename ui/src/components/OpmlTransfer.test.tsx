@@ -1,8 +1,9 @@
 import { cleanup, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { newFeedTile, type Feed } from "../model/appData";
-import { newCombinedTile } from "../model/combinedTiles";
+import type { Feed } from "../model/appData";
+import { newFeedTile } from "../tiles/feed/feedTile";
+import { newCombinedTile } from "../tiles/combined/combinedTiles";
 import { readOpml } from "../model/opml";
 import OpmlTransfer from "./OpmlTransfer";
 import { render } from "../testing/render";

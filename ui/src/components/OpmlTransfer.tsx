@@ -1,7 +1,7 @@
 import { useMemo } from "react";
 import { useOpmlTransfer } from "../hooks/useOpmlTransfer";
 import type { Feed, Tile } from "../model/appData";
-import type { ImportPlan } from "../model/opmlImport";
+import type { ImportPlan } from "../tiles/opmlImport";
 
 export interface OpmlTransferProps {
   feeds: Feed[];

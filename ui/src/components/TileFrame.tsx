@@ -1,7 +1,7 @@
 import { useCallback, useContext, useLayoutEffect, useRef, type CSSProperties, type ReactNode } from "react";
 import { useNearViewport } from "../hooks/nearViewport";
 import { shownName } from "../model/htmlText";
-import { TileSettingsContext } from "./tileSettingsContext";
+import { TileCellContext } from "./tileCellContext";
 
 /** The header's refresh button: `busy` disables it and shows it spinning. */
 export interface TileRefresh {
@@ -42,7 +42,7 @@ export default function TileFrame({
   footer,
   children,
 }: TileFrameProps) {
-  const openSettings = useContext(TileSettingsContext);
+  const { openSettings, owner } = useContext(TileCellContext);
   const near = useNearViewport();
   const header = useRef<HTMLDivElement>(null);
   // The refresh button stays focusable while busy (aria-disabled), so the
@@ -78,6 +78,11 @@ export default function TileFrame({
         <h3>
           <bdi>{name}</bdi>
         </h3>
+        {owner === null ? null : (
+          <span className="tile-owner" title={`From ${owner}`}>
+            <bdi>{shownName(owner)}</bdi>
+          </span>
+        )}
         {headerExtra}
         {openSettings ? (
           <button

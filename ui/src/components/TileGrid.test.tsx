@@ -3,7 +3,7 @@ import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import TileGrid from "./TileGrid";
-import { render, storeWithoutOffsets } from "../testing/render";
+import { render, storesWithoutOffsets } from "../testing/render";
 import { settle } from "../testing/settle";
 
 const invoke = vi.hoisted(() => vi.fn());
@@ -196,7 +196,7 @@ describe("re-creation", () => {
     answerWithTitles();
     const { rerender } = render(
       <TileGrid tiles={tiles} feeds={feeds} watches={[]} onUpdateTiles={vi.fn()} />,
-      { store: storeWithoutOffsets() },
+      { stores: storesWithoutOffsets() },
     );
     await elapse(0);
     expect([fetchesOf("a"), fetchesOf("b")].map((calls) => calls.length)).toEqual([1, 1]);

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, type KeyboardEvent, type ReactElement } from "react";
+import { createElement, useCallback, useEffect, useMemo, type KeyboardEvent } from "react";
 import {
   Responsive,
   useContainerWidth,
@@ -8,8 +8,7 @@ import {
 } from "react-grid-layout";
 import { transformStrategy } from "react-grid-layout/core";
 import type { QueryKey } from "@tanstack/react-query";
-import type { Feed, Tile, Watch } from "../model/appData";
-import { isCombinedTile, memberFeeds } from "../model/combinedTiles";
+import type { AppData, Tile } from "../model/appData";
 import {
   BREAKPOINTS,
   COLUMNS,
@@ -20,23 +19,16 @@ import {
   writeBackLayout,
   type BreakpointName,
 } from "../model/layouts";
-import { isTileKey, nudgeTile, shownLayout } from "../model/tileKeys";
-import { feedItemsKey } from "../hooks/useFeedItems";
-import { marketQuotesKey } from "../hooks/useMarketQuotes";
 import { GridCellContext, useNearCells } from "../hooks/nearViewport";
 import { useNarrowWindow } from "../hooks/useNarrowWindow";
 import { useForgetTileData } from "../hooks/useTileData";
+import { useTileMoveKeys } from "../hooks/useTileMoveKeys";
 import { useTileStartOrder } from "../hooks/useTileStartOrder";
-import CombinedTile from "./CombinedTile";
+import { shownTiles, useTileKinds, type ShownTile } from "../tiles/registry";
 import ErrorBoundary from "./ErrorBoundary";
-import FeedTile from "./FeedTile";
-import MarketTile from "./MarketTile";
-import { TileSettingsContext } from "./tileSettingsContext";
+import { TileCellContext } from "./tileCellContext";
 
-export interface TileGridProps {
-  tiles: Tile[];
-  feeds: Feed[];
-  watches: Watch[];
+export interface TileGridProps extends AppData {
   onUpdateTiles: (tiles: Tile[]) => void;
   /** Opens the settings dialog for a tile (its header's settings button). */
   onOpenSettings?: (tileId: string) => void;
@@ -48,14 +40,6 @@ export interface TileGridProps {
 const SPACING = [MARGIN, MARGIN] as const;
 const RESIZE_HANDLES: readonly ResizeHandleAxis[] = ["se"];
 
-/** A tile that has something to show: its content, and where the store
- *  keeps that content's data. */
-interface ShownTile {
-  tile: Tile;
-  content: ReactElement;
-  dataKeys: QueryKey[];
-}
-
 /** The settings button of the tile `tileId` as it is shown now. A tile that
  *  changes view (loading, error, list) builds its header anew. */
 export function tileSettingsButton(tileId: string): HTMLElement | null {
@@ -64,52 +48,51 @@ export function tileSettingsButton(tileId: string): HTMLElement | null {
   return cell?.querySelector<HTMLElement>(".btn-tile-settings") ?? null;
 }
 
-/** The tiles whose feed or watch (for a combined tile: one of its feeds)
- *  still exists, in tile list order. */
-function shownTiles(tiles: Tile[], feeds: Feed[], watches: Watch[]): ShownTile[] {
-  const feedById = new Map(feeds.map((feed) => [feed.id, feed]));
-  const watchById = new Map(watches.map((watch) => [watch.id, watch]));
-  const shown: ShownTile[] = [];
-  for (const tile of tiles) {
-    if (tile.type === "market") {
-      const watch = watchById.get(tile.watchId ?? "");
-      if (watch) shown.push({ tile, content: <MarketTile watch={watch} />, dataKeys: [marketQuotesKey(watch)] });
-    } else if (isCombinedTile(tile)) {
-      const members = memberFeeds(tile, feeds);
-      if (members.length > 0) {
-        const content = <CombinedTile tile={tile} feeds={members} />;
-        shown.push({ tile, content, dataKeys: members.map(feedItemsKey) });
-      }
-    } else {
-      const feed = feedById.get(tile.feedId ?? "");
-      if (feed) shown.push({ tile, content: <FeedTile tile={tile} feed={feed} />, dataKeys: [feedItemsKey(feed)] });
-    }
-  }
-  return shown;
+interface GridCellsProps {
+  shown: readonly ShownTile[];
+  data: AppData;
+  onCellKey: (tileId: string, event: KeyboardEvent<HTMLDivElement>) => void;
+  onOpenSettings?: (tileId: string) => void;
+  nearCells: ReturnType<typeof useNearCells>;
 }
 
-function sameBoxes(before: Layout, after: Layout): boolean {
-  const key = (layout: Layout) =>
-    layout
-      .map(({ i, x, y, w, h }) => `${i}:${x},${y},${w},${h}`)
-      .sort()
-      .join(";");
-  return key(before) === key(after);
+// Built again only when what they show or how they answer keys changes, so
+// the tiles are not rendered again with every render of the grid. A tile's
+// "Try Again" starts it from a fresh fetch, not from the stored answer it
+// broke on.
+function useGridCells({ shown, data, onCellKey, onOpenSettings, nearCells }: GridCellsProps) {
+  const forgetTileData = useForgetTileData();
+  return useMemo(
+    () =>
+      shown.map(({ tile, kind, record, shown: props }) => {
+        const keys: QueryKey[] = kind.sourceKeys(props);
+        const cell = {
+          openSettings: onOpenSettings ? () => onOpenSettings(tile.id) : null,
+          owner: kind.owner(record, data),
+        };
+        return (
+          <div key={tile.id} className="grid-item" data-tile-id={tile.id} onKeyDown={(event) => onCellKey(tile.id, event)}>
+            <GridCellContext value={{ cells: nearCells, id: tile.id }}>
+              <TileCellContext value={cell}>
+                <ErrorBoundary onReset={() => keys.forEach((key) => forgetTileData(key))}>
+                  {createElement(kind.View, props)}
+                </ErrorBoundary>
+              </TileCellContext>
+            </GridCellContext>
+          </div>
+        );
+      }),
+    [shown, data, onCellKey, forgetTileData, onOpenSettings, nearCells],
+  );
 }
 
 /**
- * The responsive grid of tiles. Positions reach the tile records only when a
- * drag or resize ends; everything the grid does by itself (packing, floating
- * up, clamping to fewer columns) stays on screen and is not stored.
+ * The responsive grid of tiles, each drawn by its kind. Positions reach the
+ * tile records only when a drag or resize ends; everything the grid does by
+ * itself (packing, floating up, clamping to fewer columns) stays on screen
+ * and is not stored.
  */
-export default function TileGrid({
-  tiles,
-  feeds,
-  watches,
-  onUpdateTiles,
-  onOpenSettings,
-  onBreakpoint,
-}: TileGridProps) {
+export default function TileGrid({ tiles, feeds, watches, onUpdateTiles, onOpenSettings, onBreakpoint }: TileGridProps) {
   // Measured before the grid is first built, so it starts at the right
   // breakpoint and its tiles fetch once.
   const { width, containerRef, mounted } = useContainerWidth({ measureBeforeMount: true });
@@ -124,71 +107,27 @@ export default function TileGrid({
 
   // No movement threshold: a press and release on a header (a click on the
   // refresh button, say) ends a drag too and stores the positions as shown.
-  const dragConfig = useMemo(
-    () => ({ enabled: !narrow, handle: ".tile-header", threshold: 0 }),
-    [narrow],
-  );
+  const dragConfig = useMemo(() => ({ enabled: !narrow, handle: ".tile-header", threshold: 0 }), [narrow]);
   const resizeConfig = useMemo(() => ({ enabled: !narrow, handles: RESIZE_HANDLES }), [narrow]);
+  const writeBack = useCallback((layout: Layout) => onUpdateTiles(writeBackLayout(tiles, layout)), [tiles, onUpdateTiles]);
 
-  const writeBack = useCallback(
-    (layout: Layout) => onUpdateTiles(writeBackLayout(tiles, layout)),
-    [tiles, onUpdateTiles],
+  const kinds = useTileKinds();
+  const data = useMemo(() => ({ tiles, feeds, watches }), [tiles, feeds, watches]);
+  const shown = useMemo(() => shownTiles(kinds, data), [kinds, data]);
+  const shownIds = useMemo(() => new Set(shown.map(({ tile }) => tile.id)), [shown]);
+  const keysByTile = useMemo(
+    () => new Map(shown.map(({ tile, kind, shown: props }) => [tile.id, kind.sourceKeys(props)])),
+    [shown],
   );
-
-  const shown = useMemo(() => shownTiles(tiles, feeds, watches), [tiles, feeds, watches]);
-  const keysByTile = useMemo(() => new Map(shown.map(({ tile, dataKeys }) => [tile.id, dataKeys])), [shown]);
   useTileStartOrder(containerRef, keysByTile);
 
   // A new breakpoint or tile count builds the grid afresh from the derived
   // layouts instead of letting it carry old positions over (the tiles keep
   // their data and timers in the store).
   const gridKey = `${breakpoint}-${tiles.length}`;
-  const nearCells = useNearCells(containerRef, `${mounted}-${gridKey}-${shown.map(({ tile }) => tile.id).join()}`);
-
-  // Arrow keys on a focused header move the tile, Shift+arrows resize it, by
-  // one cell, starting from the layout the grid shows; where a drag is
-  // possible the result is written back as a drag's is. A key that changes
-  // nothing (a tile at a limit) writes nothing.
-  const onCellKey = useCallback(
-    (tileId: string, event: KeyboardEvent<HTMLDivElement>) => {
-      const onHeader = (event.target as HTMLElement).classList.contains("tile-header");
-      if (narrow || !onHeader || !isTileKey(event.key) || event.altKey || event.ctrlKey) return;
-      event.preventDefault();
-      const columns = COLUMNS[breakpoint];
-      const shownIds = new Set(shown.map(({ tile }) => tile.id));
-      const current = shownLayout(
-        layouts[breakpoint].filter((entry) => shownIds.has(entry.i)),
-        columns,
-      );
-      const next = nudgeTile(current, tileId, event.key, event.shiftKey, columns);
-      if (next && !sameBoxes(current, next)) writeBack(next);
-    },
-    [narrow, breakpoint, shown, layouts, writeBack],
-  );
-
-  // Built again only when what they show or how they answer keys changes, so
-  // the tiles are not rendered again with every render of the grid. A tile's
-  // "Try Again" starts it from a fresh fetch, not from the stored answer it
-  // broke on.
-  const forgetTileData = useForgetTileData();
-  const cells = useMemo(
-    () =>
-      shown.map(({ tile, content, dataKeys }) => (
-        <div
-          key={tile.id}
-          className="grid-item"
-          data-tile-id={tile.id}
-          onKeyDown={(event) => onCellKey(tile.id, event)}
-        >
-          <GridCellContext value={{ cells: nearCells, id: tile.id }}>
-            <TileSettingsContext.Provider value={onOpenSettings ? () => onOpenSettings(tile.id) : null}>
-              <ErrorBoundary onReset={() => dataKeys.forEach((key) => forgetTileData(key))}>{content}</ErrorBoundary>
-            </TileSettingsContext.Provider>
-          </GridCellContext>
-        </div>
-      )),
-    [shown, onCellKey, forgetTileData, onOpenSettings, nearCells],
-  );
+  const nearCells = useNearCells(containerRef, `${mounted}-${gridKey}-${[...shownIds].join()}`);
+  const onCellKey = useTileMoveKeys(!narrow, breakpoint, layouts, shownIds, writeBack);
+  const cells = useGridCells({ shown, data, onCellKey, onOpenSettings, nearCells });
 
   return (
     <div className="tile-grid" ref={containerRef}>

@@ -2,28 +2,30 @@ import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile, Watch } from "../model/appData";
-import { newCombinedTile } from "../model/combinedTiles";
-import type { SettingsTarget } from "../model/tileSettings";
+import { newCombinedTile } from "../tiles/combined/combinedTiles";
+import { combinedTileKind } from "../tiles/combined/kind";
+import { feedTileKind } from "../tiles/feed/kind";
+import { marketTileKind } from "../tiles/market/kind";
 import TileSettings from "./TileSettings";
 import { render } from "../testing/render";
+import { feed, feedTile, watch } from "../testing/settingsRecords";
 
-const feed: Feed = { id: "feed-1", title: "News", url: "https://news.test/rss", refreshInterval: 30, note: "mine" };
-const tile: Tile = {
-  id: "tile-1",
-  type: "rss",
-  feedId: "feed-1",
-  layout: { x: 0, y: 0, w: 2, h: 2 },
-  style: { textColor: "#223344", shadow: "soft" },
-  displayMode: "compact",
-  pinned: true,
-};
-const watch: Watch = { id: "watch-1", name: "Tech", symbols: ["AAPL", "MSFT"], refreshInterval: 5, colour: "red" };
+const tile = feedTile({ textColor: "#223344" });
 
-function open(target: SettingsTarget) {
+/** What the dialog edits, and with which kind's form. */
+type Opened =
+  | { kind: "feed"; feed: Feed; tile: Tile | null }
+  | { kind: "watch"; watch: Watch }
+  | { kind: "combined"; tile: Tile; feeds: Feed[] };
+
+const KINDS = { feed: feedTileKind, watch: marketTileKind, combined: combinedTileKind };
+
+function open({ kind, ...target }: Opened) {
   const onSave = vi.fn();
   const onSplit = vi.fn();
   const onClose = vi.fn();
-  render(<TileSettings target={target} onSave={onSave} onSplit={onSplit} onClose={onClose} />);
+  const form = { Form: KINDS[kind].Settings, target };
+  render(<TileSettings target={form} onSave={onSave} onSplit={onSplit} onClose={onClose} />);
   return { onSave, onSplit, onClose, dialog: screen.getByRole("dialog", { name: "Tile settings" }) };
 }
 

@@ -1,8 +1,6 @@
-import type { SettingsChanges, SettingsTarget } from "../model/tileSettings";
+import type { SettingsChanges } from "../model/tileSettings";
+import type { SettingsTarget } from "../tiles/settingsTarget";
 import Dialog from "./Dialog";
-import CombinedSettings from "./settings/CombinedSettings";
-import FeedSettings from "./settings/FeedSettings";
-import WatchSettings from "./settings/WatchSettings";
 
 export interface TileSettingsProps {
   target: SettingsTarget;
@@ -15,31 +13,24 @@ export interface TileSettingsProps {
   returnFocus?: () => HTMLElement | null;
 }
 
-/** The "Tile settings" dialog. It changes nothing itself: Save hands the
- *  changed records to the owner of the document, then closes. */
-export default function TileSettings({ target, onSave, onSplit, onClose, returnFocus }: TileSettingsProps) {
-  const save = (changes: SettingsChanges) => {
-    onSave(changes);
-    onClose();
-  };
+/** The "Tile settings" dialog, with the form of the tile's kind. It changes
+ *  nothing itself: Save hands the changed records to the owner of the
+ *  document, then closes. */
+export default function TileSettings({ target: { Form, target }, onSave, onSplit, onClose, returnFocus }: TileSettingsProps) {
   return (
     <Dialog frame="feed-manager" title="Tile settings" onClose={onClose} returnFocus={returnFocus}>
-      {target.kind === "feed" ? (
-        <FeedSettings feed={target.feed} tile={target.tile} onSave={save} onCancel={onClose} />
-      ) : target.kind === "combined" ? (
-        <CombinedSettings
-          tile={target.tile}
-          feeds={target.feeds}
-          onSave={save}
-          onSplit={() => {
-            onSplit(target.tile.id);
-            onClose();
-          }}
-          onCancel={onClose}
-        />
-      ) : (
-        <WatchSettings watch={target.watch} onSave={save} onCancel={onClose} />
-      )}
+      <Form
+        target={target}
+        onSave={(changes) => {
+          onSave(changes);
+          onClose();
+        }}
+        onSplit={(tileId) => {
+          onSplit(tileId);
+          onClose();
+        }}
+        onCancel={onClose}
+      />
     </Dialog>
   );
 }

@@ -1,6 +1,6 @@
 import type { QueryClient } from "@tanstack/react-query";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createTileDataStore, tileSchedulerOf } from "./tileDataStore";
+import { createTileDataStore } from "./tileDataStore";
 import type { TileScheduler } from "./tileScheduler";
 
 const MINUTE = 60_000;
@@ -10,8 +10,7 @@ let store: QueryClient;
 let scheduler: TileScheduler;
 
 function useStore(random = () => 0) {
-  store = createTileDataStore({ random });
-  scheduler = tileSchedulerOf(store);
+  ({ store, scheduler } = createTileDataStore({ random }));
 }
 
 /** A host stand-in for one entry: answers in turn from `outcomes` (true:

@@ -1,16 +1,9 @@
-import type { QueryKey } from "@tanstack/react-query";
-import { useCallback, useMemo } from "react";
+import { useMemo } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
-import { FEED_REFRESH_MINUTES } from "../model/feedForm";
-import { refreshPeriodMs } from "../model/refresh";
-import type { TileFetchStatus } from "../model/tileFetch";
-import { useTileData } from "./useTileData";
-
-export interface FeedItemsState extends TileFetchStatus {
-  items: FeedItem[];
-}
+import { feedEntriesKey } from "../model/storeKeys";
+import type { TileSource } from "./useTileSources";
 
 // The feed tile keeps the host's error string for the details and shows its
 // own text (the market tile shows the host's); only a failure of the bridge
@@ -20,27 +13,26 @@ export function fetchErrorText(failure: unknown): string {
   return "Failed to fetch feed";
 }
 
-/** Where the store keeps a feed's entries: a new address is a new fetch. */
-export function feedItemsKey(feed: Pick<Feed, "id" | "url">): QueryKey {
-  return ["fetch_rss_feed", feed.id, feed.url];
-}
-
 /** The host call behind a feed's entries. */
 export function fetchFeedItems(feed: Pick<Feed, "id" | "url">): Promise<FeedItem[] | null> {
   return invoke<FeedItem[] | null>("fetch_rss_feed", { url: feed.url, feedId: feed.id });
 }
 
-/** The entries of one feed, refreshed on the feed's interval (`useTileData`). */
-export function useFeedItems(feed: Feed): FeedItemsState & { refresh: () => void } {
-  const { id, url } = feed;
-  const key = useMemo(() => feedItemsKey({ id, url }), [id, url]);
-  const fetch = useCallback(() => fetchFeedItems({ id, url }), [id, url]);
-  const { records, ...status } = useTileData<FeedItem>({
-    key,
-    fetch,
-    periodMs: refreshPeriodMs(feed.refreshInterval, FEED_REFRESH_MINUTES),
+/** A feed's entries as a tile source: fetched from the feed's address. */
+export function feedSource(feed: Pick<Feed, "id" | "url">): TileSource<FeedItem> {
+  return {
+    key: feedEntriesKey(feed),
+    fetch: () => fetchFeedItems(feed),
     errorText: fetchErrorText,
     logLabel: "Error fetching feed:",
-  });
-  return { items: records, ...status };
+  };
+}
+
+/** One source per feed, the same array while the feeds keep their ids and
+ *  addresses: the grid hands new records on every build, and the same feeds
+ *  must keep the same fetches, so the scheduler sees one tile rather than a
+ *  new one each time. */
+export function useFeedSources(feeds: readonly Pick<Feed, "id" | "url">[]): TileSource<FeedItem>[] {
+  const text = JSON.stringify(feeds.map(({ id, url }) => [id, url]));
+  return useMemo(() => (JSON.parse(text) as [string, string][]).map(([id, url]) => feedSource({ id, url })), [text]);
 }

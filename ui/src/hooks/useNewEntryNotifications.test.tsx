@@ -5,10 +5,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../model/appData";
 import type { FeedItem } from "../model/feedItems";
 import { render } from "../testing/render";
-import { feedItemsKey } from "./useFeedItems";
+import { feedEntriesKey } from "../model/storeKeys";
 import {
   NEWS_GATHER_MS,
-  resetSeenEntriesStore,
   useNewEntryNotifications,
 } from "./useNewEntryNotifications";
 
@@ -48,14 +47,14 @@ function Page({ tiles, feeds }: { tiles: Tile[]; feeds: Feed[] }) {
   useEffect(() => {
     store = client;
   }, [client]);
-  useNewEntryNotifications(tiles, feeds);
+  useNewEntryNotifications({ tiles, feeds, watches: [] });
   return null;
 }
 
 /** One fetch of the feed through the store, as a tile's refresh does. */
 async function fetched(of: Feed, entries: number[]) {
   await act(() =>
-    store.fetchQuery({ queryKey: feedItemsKey(of), queryFn: () => Promise.resolve(entries.map(item)) }),
+    store.fetchQuery({ queryKey: feedEntriesKey(of), queryFn: () => Promise.resolve(entries.map(item)) }),
   );
 }
 
@@ -72,7 +71,6 @@ beforeEach(() => {
   invoke.mockReset();
   invoke.mockResolvedValue(null);
   localStorage.clear();
-  resetSeenEntriesStore();
 });
 afterEach(() => {
   vi.useRealTimers();
@@ -102,8 +100,6 @@ describe("notifications for new entries", () => {
     const first = render(<Page tiles={[tile(1)]} feeds={feeds} />);
     await fetched(feeds[0], [1]);
     first.unmount();
-
-    resetSeenEntriesStore();
     render(<Page tiles={[tile(1)]} feeds={feeds} />);
     await fetched(feeds[0], [1]);
     expect(announced()).toEqual([]);

@@ -1,54 +1,30 @@
-import { useQueryClient, type QueryClient } from "@tanstack/react-query";
-import { useEffect, useRef } from "react";
+import { hashKey } from "@tanstack/react-query";
+import { useEffect, useMemo, useRef } from "react";
 import { invoke } from "../host";
-import type { Feed, Tile } from "../model/appData";
+import type { AppData, Feed } from "../model/appData";
 import { entryTest, readTileFilters } from "../model/entryFilters";
 import type { FeedItem } from "../model/feedItems";
-import {
-  forgetSeen,
-  noteFetchedEntries,
-  tileFeedIds,
-  tileName,
-  tileNotifies,
-  type SeenEntries,
-} from "../model/newEntries";
+import { forgetSeen, noteFetchedEntries, type SeenEntries } from "../model/newEntries";
 import { notificationsFor, type TileNews } from "../model/notificationText";
-import { loadSeenEntries, saveSeenEntries } from "../model/seenEntriesStorage";
-import { feedItemsKey } from "./useFeedItems";
+import { tileFeedIds, tileName, tileNotifies, useTileKinds, type TileKinds } from "../tiles/registry";
+import { useFeedSources } from "./useFeedItems";
+import { useSeenEntriesStore } from "./seenEntriesStore";
+import { useSourceAnswers } from "./useTileSources";
 
 /** How long news waits for the rest of its refresh (a combined tile's other
  *  feeds, the other tiles of a laptop waking up) before it is announced. */
 export const NEWS_GATHER_MS = 3000;
 const MINUTE_MS = 60 * 1000;
 
-// One copy for the page, read from storage on first use and written through.
-let seen: SeenEntries | null = null;
-
-function seenNow(): SeenEntries {
-  seen ??= loadSeenEntries();
-  return seen;
-}
-
-function setSeen(next: SeenEntries) {
-  if (next === seen) return;
-  seen = next;
-  saveSeenEntries(next);
-}
-
-/** Forgets the loaded copy, so the next use reads storage again (tests). */
-export function resetSeenEntriesStore() {
-  seen = null;
-}
-
 /** Notifying tile id → feed id → the feed's address. */
 type Watched = Map<string, Map<string, string>>;
 
-function watchedFeeds(tiles: readonly Tile[], feeds: readonly Feed[]): Watched {
+function watchedFeeds(kinds: TileKinds, { tiles, feeds }: AppData): Watched {
   const watched: Watched = new Map();
   for (const tile of tiles) {
-    if (!tileNotifies(tile)) continue;
+    if (!tileNotifies(kinds, tile)) continue;
     const urls = new Map<string, string>();
-    for (const feedId of tileFeedIds(tile)) {
+    for (const feedId of tileFeedIds(kinds, tile)) {
       const feed = feeds.find((f) => f.id === feedId);
       if (feed) urls.set(feedId, feed.url);
     }
@@ -66,6 +42,12 @@ function droppedPairs(before: Watched, after: Watched): [string, string][] {
     }
   }
   return dropped;
+}
+
+/** The feeds of the notifying tiles, each once. */
+function watchedFeedList(watched: Watched, feeds: readonly Feed[]): Feed[] {
+  const ids = new Set([...watched.values()].flatMap((urls) => [...urls.keys()]));
+  return feeds.filter((feed) => ids.has(feed.id));
 }
 
 /** Collects news for NEWS_GATHER_MS, then asks the host to announce it. */
@@ -104,73 +86,98 @@ function createAnnouncer() {
   };
 }
 
-/**
- * Desktop notifications for tiles with `notify` on: watches the answers the
- * tile data store receives (it fetches nothing itself) and announces entries
- * a tile's feeds never returned to it before, never on the tile's first fetch
- * of a feed. One notification per tile, or one summary when more than three
- * tiles have news within a minute.
- */
-export function useNewEntryNotifications(tiles: Tile[], feeds: Feed[]): void {
-  const store = useQueryClient();
-  const latest = useRef({ tiles, feeds });
-  const watched = useRef<Watched>(new Map());
-
-  useEffect(() => {
-    latest.current = { tiles, feeds };
-    const before = watched.current;
-    const after = watchedFeeds(tiles, feeds);
-    watched.current = after;
-    let next = forgetSeen(seenNow(), droppedPairs(before, after));
-    // A tile that has just begun to notify takes what the store already
-    // holds as seen, so its next refresh can bring news.
-    for (const [tileId, urls] of after) {
-      for (const [feedId, url] of urls) {
-        if (next[tileId]?.[feedId]) continue;
-        const held = heldEntries(store, feeds, feedId, url);
-        if (held) next = noteFetchedEntries(next, tileId, feedId, held, Date.now()).seen;
-      }
-    }
-    setSeen(next);
-  }, [store, tiles, feeds]);
-
-  useEffect(() => {
-    const announcer = createAnnouncer();
-    const unsubscribe = store.getQueryCache().subscribe((event) => {
-      if (event.type !== "updated" || event.action.type !== "success") return;
-      const [command, feedId, url] = event.query.queryKey;
-      if (command !== "fetch_rss_feed" || typeof feedId !== "string") return;
-      const items = Array.isArray(event.action.data) ? (event.action.data as FeedItem[]) : [];
-      const { tiles: nowTiles, feeds: nowFeeds } = latest.current;
-      let next = seenNow();
-      for (const [tileId, urls] of watched.current) {
-        // An answer for an address the feed no longer has is no news.
-        const tile = nowTiles.find((t) => t.id === tileId);
-        if (!tile || urls.get(feedId) !== url) continue;
-        const noted = noteFetchedEntries(next, tileId, feedId, items, Date.now());
-        next = noted.seen;
-        // Everything fetched counts as seen, so nothing the tile hides turns
-        // into news later; what is announced is what the tile shows, its
-        // filters applied.
-        const test = entryTest(readTileFilters(tile.filters));
-        const shown = test ? noted.fresh.filter(test) : noted.fresh;
-        if (shown.length > 0) announcer.add(tileId, tileName(tile, nowFeeds), shown);
-      }
-      setSeen(next);
-    });
-    return () => {
-      unsubscribe();
-      announcer.stop();
-    };
-  }, [store]);
+/** One answer of a feed for the notifying tiles: what they see for the
+ *  first time is news, what they hide behind filters is not. */
+function noteAnswer(
+  seen: SeenEntries,
+  kinds: TileKinds,
+  data: AppData,
+  watched: Watched,
+  feed: Feed,
+  items: readonly FeedItem[],
+  announce: (tileId: string, name: string, entries: FeedItem[]) => void,
+): SeenEntries {
+  let next = seen;
+  for (const [tileId, urls] of watched) {
+    const tile = data.tiles.find((t) => t.id === tileId);
+    if (!tile || urls.get(feed.id) !== feed.url) continue;
+    const noted = noteFetchedEntries(next, tileId, feed.id, items, Date.now());
+    next = noted.seen;
+    // Everything fetched counts as seen, so nothing the tile hides turns into
+    // news later; what is announced is what the tile shows, its filters
+    // applied.
+    const test = entryTest(readTileFilters(tile.filters));
+    const shown = test ? noted.fresh.filter(test) : noted.fresh;
+    if (shown.length > 0) announce(tileId, tileName(kinds, tile, data), shown);
+  }
+  return next;
 }
 
-function heldEntries(
-  store: QueryClient,
-  feeds: readonly Feed[],
-  feedId: string,
-  url: string,
-): FeedItem[] | undefined {
-  const feed = feeds.find((f) => f.id === feedId && f.url === url);
-  return feed ? store.getQueryData<FeedItem[]>(feedItemsKey(feed)) : undefined;
+/**
+ * Desktop notifications for tiles that ask for them: follows the answers
+ * their feed sources receive (it fetches nothing itself) and announces
+ * entries a tile's feeds never returned to it before, never on the tile's
+ * first fetch of a feed. One notification per tile, or one summary when more
+ * than three tiles have news within a minute.
+ */
+export function useNewEntryNotifications(data: AppData): void {
+  const kinds = useTileKinds();
+  const seenStore = useSeenEntriesStore();
+  const watched = useMemo(() => watchedFeeds(kinds, data), [kinds, data]);
+  const feeds = useMemo(() => watchedFeedList(watched, data.feeds), [watched, data.feeds]);
+  const answers = useSourceAnswers(useFeedSources(feeds));
+  const latest = useRef({ data, watched, feeds, answers });
+  useEffect(() => {
+    latest.current = { data, watched, feeds, answers };
+  }, [data, watched, feeds, answers]);
+  const announcer = useRef<ReturnType<typeof createAnnouncer> | null>(null);
+  useEffect(() => {
+    const current = createAnnouncer();
+    announcer.current = current;
+    return () => {
+      current.stop();
+      announcer.current = null;
+    };
+  }, []);
+
+  // A tile that stops notifying, or a feed that leaves it or moves, starts
+  // over with a first fetch. A tile that has just begun to notify takes what
+  // the store already holds as seen, so its next refresh can bring news.
+  const previous = useRef<Watched>(new Map());
+  useEffect(() => {
+    const before = previous.current;
+    previous.current = watched;
+    seenStore.whenLoaded(() => {
+      const { feeds: held, answers: heldAnswers } = latest.current;
+      let next = forgetSeen(seenStore.seen, droppedPairs(before, watched));
+      for (const [tileId, urls] of watched) {
+        for (const [feedId, url] of urls) {
+          const index = held.findIndex((feed) => feed.id === feedId && feed.url === url);
+          const records = index < 0 ? undefined : heldAnswers[index]?.records;
+          if (next[tileId]?.[feedId] || !records) continue;
+          next = noteFetchedEntries(next, tileId, feedId, records, Date.now()).seen;
+        }
+      }
+      seenStore.set(next);
+    });
+  }, [seenStore, watched]);
+
+  // How many answers of each store entry were handled: the ones after that
+  // are news for the tiles.
+  const handled = useRef(new Map<string, number>());
+  useEffect(() => {
+    answers.forEach(({ key, records, answers: count }, index) => {
+      const feed = feeds[index];
+      const hash = hashKey(key);
+      const before = handled.current.get(hash);
+      handled.current.set(hash, count);
+      // An answer in hand when the entry is first met was taken as seen above.
+      if (records === undefined || before === undefined || before === count) return;
+      seenStore.whenLoaded(() => {
+        const { data: now, watched: watching } = latest.current;
+        const add = (tileId: string, name: string, entries: FeedItem[]) => announcer.current?.add(tileId, name, entries);
+        seenStore.set(noteAnswer(seenStore.seen, kinds, now, watching, feed, records, add));
+      });
+    });
+  }, [answers, feeds, seenStore, kinds]);
 }

@@ -4,7 +4,7 @@ import type { AppData } from "../model/appData";
 import { failureText } from "../model/failureText";
 import { OPML_EXPORT_NAME } from "../model/hostContract";
 import { bytesFromBase64, decodeXmlBytes, readOpml, writeOpml } from "../model/opml";
-import { listedFeedCount, subscriptionList } from "../model/opmlExport";
+import { listedFeedCount, subscriptionList } from "../tiles/opmlExport";
 import {
   NO_FEEDS_TEXT,
   NOT_OPML_TEXT,
@@ -13,7 +13,7 @@ import {
   importResultText,
   planImport,
   type ImportPlan,
-} from "../model/opmlImport";
+} from "../tiles/opmlImport";
 
 /** The line that says what the last import or export did; null before any. */
 export type OpmlOutcome = { text: string; failed: boolean } | null;

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useState } from "react";
 import type { AppData, Tile } from "../model/appData";
 import type { BreakpointName } from "../model/layouts";
 import { arrangeTiles, restoreLayouts } from "../model/placement";
+import { shownTileIds, useTileKinds } from "../tiles/registry";
 
 /** How long "Undo" is offered after the tiles were arranged. */
 export const UNDO_ARRANGE_MS = 10_000;
@@ -23,6 +24,7 @@ export function useTileArrangement(
   updateTiles: (tiles: Tile[]) => void,
   gridBreakpoint: () => BreakpointName,
 ): TileArrangement {
+  const kinds = useTileKinds();
   // The tiles as they were before the last arrangement, while undo is offered.
   const [before, setBefore] = useState<Tile[] | null>(null);
 
@@ -33,9 +35,9 @@ export function useTileArrangement(
   }, [before]);
 
   const arrange = useCallback(() => {
-    updateTiles(arrangeTiles(data, gridBreakpoint()));
+    updateTiles(arrangeTiles(data, gridBreakpoint(), shownTileIds(kinds, data)));
     setBefore(data.tiles);
-  }, [data, updateTiles, gridBreakpoint]);
+  }, [kinds, data, updateTiles, gridBreakpoint]);
 
   const undo = useCallback(() => {
     if (before !== null) updateTiles(restoreLayouts(data.tiles, before));

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { newFeedTile, newFeedTiles, newMarketTile, parseAppData, serialiseAppData } from "./appData";
+import { parseAppData, serialiseAppData } from "./appData";
 
 describe("parseAppData", () => {
   it.each([
@@ -27,16 +27,4 @@ describe("parseAppData", () => {
 it("writes compact text with the keys in the order feeds, watches, tiles", () => {
   const data = parseAppData('{"tiles":[{"id":"t"}],"watches":[],"feeds":[{"id":"f"}],"other":1}');
   expect(serialiseAppData(data)).toBe('{"feeds":[{"id":"f"}],"watches":[],"tiles":[{"id":"t"}]}');
-});
-
-describe("newFeedTiles", () => {
-  it("gives every feed a default tile numbered like it, never reusing a tile id", () => {
-    const feeds = ["feed-7", "feed-8", "feed-9"].map((id) => ({ id, title: id, url: "u" }));
-    const existing = [newMarketTile("watch-8", 8)];
-    expect(newFeedTiles(feeds, existing)).toEqual([
-      newFeedTile("feed-7", 7),
-      newFeedTile("feed-8", 9),
-      newFeedTile("feed-9", 10),
-    ]);
-  });
 });

@@ -40,30 +40,14 @@ export interface Watch {
 }
 
 /**
- * "market" marks a market tile and "folder" a combined tile, which shows the
- * feeds of `feedIds` as one list; any other `type` is a feed tile. Pages that
- * know no combined tiles take one for a feed tile without `feedId`, which
- * they leave out and keep.
+ * A tile record as stored: its kind's `type`, its place, and whatever keys
+ * its kind keeps (read into a typed form in `tiles/`, one reader per kind).
+ * Keys no kind reads pass through every save.
  */
 export interface Tile {
   id: string;
   type: string;
-  feedId?: string;
-  watchId?: string;
-  /** Combined tiles: the header's name. */
-  name?: string;
-  /** Combined tiles: the member feeds, in order. */
-  feedIds?: string[];
-  /** Combined tiles: minutes between refreshes of all members. */
-  refreshInterval?: number;
   layout: TileLayout;
-  style?: TileStyle;
-  displayMode?: string;
-  /** Feed and combined tiles: keyword filters (model/entryFilters). */
-  filters?: { exclude?: string[]; include?: string[] };
-  /** True: a desktop notification tells of entries its feeds bring that
-   *  they never brought before. Missing means off. */
-  notify?: boolean;
   [key: string]: unknown;
 }
 
@@ -109,46 +93,8 @@ export function serialiseAppData(data: AppData): string {
   return JSON.stringify({ feeds: data.feeds, watches: data.watches, tiles: data.tiles });
 }
 
-/** A 2 × 2 feed tile at the top-left corner, until `placeNewTiles` finds
- *  it a free place. */
-export function newFeedTile(feedId: string, now: number = Date.now()): Tile {
-  return {
-    id: `tile-${now}`,
-    type: "rss",
-    feedId,
-    layout: { x: 0, y: 0, w: 2, h: 2 },
-    style: {},
-    displayMode: "compact",
-  };
-}
-
-/**
- * One feed tile per feed, as `newFeedTile` makes them, numbered like their
- * feed ("feed-17" gets "tile-17") unless a tile in `existing` or an earlier
- * new one has that number; then the next free number is taken.
- */
-export function newFeedTiles(feeds: readonly Feed[], existing: readonly Tile[]): Tile[] {
-  const taken = new Set(existing.map((tile) => tile.id));
-  let next = 0;
-  return feeds.map((feed) => {
-    const number = /^feed-(\d+)$/.exec(feed.id);
-    next = Math.max(next, number ? Number(number[1]) : Date.now());
-    while (taken.has(`tile-${next}`)) next++;
-    const tile = newFeedTile(feed.id, next);
-    taken.add(tile.id);
-    return tile;
-  });
-}
-
-/** A 3 × 2 market tile at the top-left corner, until `placeNewTiles` finds
- *  it a free place. */
-export function newMarketTile(watchId: string, now: number = Date.now()): Tile {
-  return {
-    id: `tile-${now}`,
-    type: "market",
-    watchId,
-    layout: { x: 0, y: 0, w: 3, h: 2 },
-    style: {},
-    displayMode: "compact",
-  };
+/** A new tile of `type` with its kind's `fields`, at the top-left corner
+ *  until `placeNewTiles` finds it a free place. */
+export function newTileRecord(id: string, type: string, fields: Record<string, unknown>, size: { w: number; h: number }): Tile {
+  return { id, type, ...fields, layout: { x: 0, y: 0, ...size }, style: {}, displayMode: "compact" };
 }

@@ -2,23 +2,12 @@ import { describe, expect, it } from "vitest";
 import type { Feed } from "./appData";
 import { failedMembersText, mergeEntries } from "./combinedEntries";
 import type { FeedItem } from "./feedItems";
+import { feedEntry } from "../testing/feedEntries";
 
 const feed = (id: string, title: string): Feed => ({ id, title, url: `https://${id}.test/rss` });
 
 function item(id: string, pubDate: string): FeedItem {
-  return {
-    id,
-    feedId: "",
-    title: id,
-    link: `https://x.test/${id}`,
-    description: null,
-    content: null,
-    author: null,
-    pubDate,
-    pubDateRaw: null,
-    thumbnail: null,
-    read: false,
-  };
+  return feedEntry({ id: "", title: id, url: "https://x.test" }, 0, pubDate, { id, title: id, link: `https://x.test/${id}` });
 }
 
 describe("mergeEntries", () => {

@@ -1,10 +1,9 @@
 // What the feed dialog makes of a typed address: a feed is added at once; a
-// web page is searched for the feeds it advertises. The host calls are made
-// by the hook that uses these rules.
+// web page offers the feeds it advertises; an address that does not answer
+// is added as typed. The host call is made by the hook that uses these rules.
 
 import type { Feed } from "./appData";
 import { isWebAddress } from "./feedForm";
-import { NOT_A_FEED_ERROR } from "./hostContract";
 import { htmlToText } from "./htmlText";
 
 /** One feed a page advertises, as discover_feeds answers it. */
@@ -24,16 +23,6 @@ export type AddressCheck =
 function isDiscoveredFeed(value: unknown): value is DiscoveredFeed {
   const link = value as DiscoveredFeed;
   return typeof link?.url === "string" && typeof link.title === "string" && isWebAddress(link.url);
-}
-
-/**
- * Whether a failed fetch of the address is worth a search for advertised
- * feeds: only when the address answered with something other than RSS or
- * Atom. Any other failure (unreachable, another scheme) adds the address as
- * typed, as a feed whose tile will show the failure.
- */
-export function answeredWithoutFeed(failure: unknown): boolean {
-  return failure === NOT_A_FEED_ERROR;
 }
 
 /** What discover_feeds' answer offers; entries of the wrong shape or

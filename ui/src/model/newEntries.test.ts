@@ -1,12 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { Tile } from "./appData";
 import {
   forgetSeen,
   noteFetchedEntries,
   parseSeenEntries,
-  tileFeedIds,
-  tileName,
-  tileNotifies,
   type SeenEntries,
 } from "./newEntries";
 import { entryKey } from "./readState";
@@ -18,12 +14,6 @@ const entry = (n: number) => ({
   pubDateRaw: null,
 });
 const titles = (items: { title: string }[]) => items.map((item) => item.title);
-const tile = (extra: Partial<Tile>): Tile => ({
-  id: "tile-1",
-  type: "rss",
-  layout: { x: 0, y: 0, w: 2, h: 2 },
-  ...extra,
-});
 
 describe("news of a notifying tile", () => {
   it("first fetch only sets what is seen; later fetches bring what is new, once", () => {
@@ -84,30 +74,5 @@ describe("news of a notifying tile", () => {
     ["bad parts dropped", '{"t":{"f":{"k":1,"x":"y"},"g":3},"u":2}', { t: { f: { k: 1 } } }],
   ])("reads stored state: %s", (_, text, expected) => {
     expect(parseSeenEntries(text)).toEqual(expected);
-  });
-});
-
-describe("which tiles notify", () => {
-  const feeds = [
-    { id: "feed-1", title: " The Verge ", url: "https://v.example/rss" },
-    { id: "feed-2", title: "Ars", url: "https://a.example/rss" },
-  ];
-
-  it.each([
-    ["with notify", tile({ feedId: "feed-1", notify: true }), ["feed-1"], true, "The Verge"],
-    ["without", tile({ feedId: "feed-1" }), ["feed-1"], false, "The Verge"],
-    ["notify not a flag", tile({ feedId: "feed-1", notify: "yes" as never }), ["feed-1"], false, "The Verge"],
-    [
-      "a combined tile, by its name",
-      tile({ type: "folder", name: "Tech", feedIds: ["feed-2", 7 as never, "feed-1"], notify: true }),
-      ["feed-2", "feed-1"],
-      true,
-      "Tech",
-    ],
-    ["a market tile", tile({ type: "market", watchId: "w", notify: true }), [], false, "Feed"],
-  ])("%s", (_, t, feedIds, notifies, name) => {
-    expect(tileFeedIds(t)).toEqual(feedIds);
-    expect(tileNotifies(t)).toBe(notifies);
-    expect(tileName(t, feeds)).toBe(name);
   });
 });

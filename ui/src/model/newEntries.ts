@@ -4,7 +4,6 @@
 // read marks (the most recent 1,000 per feed, or all seen in 90 days), so an
 // entry is never announced twice, also across restarts.
 
-import type { Feed, Tile } from "./appData";
 import type { FeedItem } from "./feedItems";
 import { entryKey, pruneReadState, type ReadState } from "./readState";
 
@@ -12,27 +11,6 @@ import { entryKey, pruneReadState, type ReadState } from "./readState";
 export type SeenEntries = Record<string, ReadState>;
 
 type Entry = Pick<FeedItem, "link" | "title" | "pubDateRaw">;
-
-/** The feeds a tile lists: its one feed, or a combined tile's members. */
-export function tileFeedIds(tile: Tile): string[] {
-  if (tile.type === "market") return [];
-  if (Array.isArray(tile.feedIds)) {
-    return tile.feedIds.filter((id): id is string => typeof id === "string");
-  }
-  return typeof tile.feedId === "string" ? [tile.feedId] : [];
-}
-
-/** Whether the tile asks for notifications (feed and combined tiles only). */
-export function tileNotifies(tile: Tile): boolean {
-  return tile.notify === true && tileFeedIds(tile).length > 0;
-}
-
-/** The name a notification gives the tile: a combined tile's own name, else its feed's title. */
-export function tileName(tile: Tile, feeds: readonly Feed[]): string {
-  if (typeof tile.name === "string" && tile.name.trim()) return tile.name.trim();
-  const feed = feeds.find((f) => f.id === tileFeedIds(tile)[0]);
-  return feed?.title.trim() || "Feed";
-}
 
 /**
  * Notes one successful fetch of `feedId` for `tileId`. The entries it had

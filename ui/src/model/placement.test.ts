@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { AppData, Tile } from "./appData";
-import { newCombinedTile } from "./combinedTiles";
+import { newCombinedTile } from "../tiles/combined/combinedTiles";
+import { TILE_KINDS, shownTileIds } from "../tiles/registry";
 import { BREAKPOINT_NAMES, COLUMNS, type BreakpointName, type GridBox } from "./layouts";
 import { arrangeTiles, firstFreePlace, layoutOnScreen, placeNewTiles, restoreLayouts } from "./placement";
 
@@ -12,16 +13,19 @@ function feedTile(id: string, layout: GridBox): Tile {
 
 function dataOf(tiles: Tile[]): AppData {
   return {
-    feeds: tiles.filter((t) => t.type !== "market").map((t) => ({ id: t.feedId!, title: t.id, url: "https://x.test/" })),
-    watches: tiles.filter((t) => t.type === "market").map((t) => ({ id: t.watchId!, name: t.id })),
+    feeds: tiles.filter((t) => t.type !== "market").map((t) => ({ id: String(t.feedId), title: t.id, url: "https://x.test/" })),
+    watches: tiles.filter((t) => t.type === "market").map((t) => ({ id: String(t.watchId), name: t.id })),
     tiles,
   };
 }
 
+// The grid shows what the tile kinds say has something to show.
+const shownIn = (data: AppData) => shownTileIds(TILE_KINDS, data);
+
 /** Boxes by tile id as the grid shows them, for compact expectations. */
 function onScreen(data: AppData, breakpoint: BreakpointName): Record<string, number[]> {
   const byId: Record<string, number[]> = {};
-  for (const e of layoutOnScreen(data, breakpoint)) byId[e.i] = [e.x, e.y, e.w, e.h];
+  for (const e of layoutOnScreen(data, breakpoint, shownIn(data))) byId[e.i] = [e.x, e.y, e.w, e.h];
   return byId;
 }
 
@@ -66,7 +70,7 @@ describe("placeNewTiles", () => {
       watches: [],
       tiles: [newCombinedTile("tile-c", "Mixed", feedIds)],
     };
-    const [placed] = placeNewTiles(data, [feedTile("n", box(0, 0, 2, 2))], "md");
+    const [placed] = placeNewTiles(data, [feedTile("n", box(0, 0, 2, 2))], "md", shownIn(data));
     expect(placed.layout).toMatchObject(place);
   });
 
@@ -81,7 +85,7 @@ describe("placeNewTiles", () => {
     ["xs", [[0, 6], [0, 8], [0, 10]]],
     ["xxs", [[0, 6], [0, 8], [0, 10]]],
   ])("at %s fills the free places among the tiles as shown, in order", (breakpoint, places) => {
-    const placed = placeNewTiles(dataOf(stacked), fresh, breakpoint);
+    const placed = placeNewTiles(dataOf(stacked), fresh, breakpoint, shownIn(dataOf(stacked)));
     expect(placed.map((t) => [t.layout.x, t.layout.y])).toEqual(places);
     // The record keeps the tile's own size; the grid narrows it where needed.
     expect(placed.every((t) => t.layout.w === 2 && t.layout.h === 2)).toBe(true);
@@ -95,13 +99,13 @@ describe("placeNewTiles", () => {
   it("lets tiles without a feed take no room, and keeps the new tiles' other keys", () => {
     const orphan = { ...feedTile("gone", box(0, 0, 6, 4)), feedId: "nobody" };
     const data = { ...dataOf(stacked.slice(0, 1)), tiles: [orphan, stacked[0]] };
-    const [placed] = placeNewTiles(data, [{ ...fresh[0], pinned: true }], "lg");
+    const [placed] = placeNewTiles(data, [{ ...fresh[0], pinned: true }], "lg", shownIn(data));
     expect(placed).toEqual({ ...fresh[0], pinned: true, layout: { x: 2, y: 0, w: 2, h: 2 } });
   });
 
   it("places two hundred imported tiles in rows of three at six columns", () => {
     const many = Array.from({ length: 200 }, (_, n) => feedTile(`i${n}`, box(0, 0, 2, 2)));
-    const placed = placeNewTiles(dataOf([]), many, "lg");
+    const placed = placeNewTiles(dataOf([]), many, "lg", shownIn(dataOf([])));
     expect(placed.slice(0, 4).map((t) => [t.layout.x, t.layout.y])).toEqual([[0, 0], [2, 0], [4, 0], [0, 2]]);
     expect(placed[199].layout).toMatchObject({ x: 2, y: 132 });
   });
@@ -118,7 +122,7 @@ describe("arrangeTiles", () => {
     ];
     const data = dataOf(tiles);
     data.feeds = data.feeds.filter((f) => f.id !== "nobody");
-    const arranged = arrangeTiles(data, "md");
+    const arranged = arrangeTiles(data, "md", shownIn(data));
     expect(arranged.map((t) => [t.id, t.layout])).toEqual([
       ["a", { x: 0, y: 0, w: 2, h: 1 }],
       ["b", { x: 0, y: 1, w: 4, h: 2 }],
@@ -133,7 +137,7 @@ describe("arrangeTiles", () => {
   it.each(BREAKPOINT_NAMES)("at %s gives a layout the grid shows exactly as stored", (breakpoint) => {
     for (let seed = 1; seed <= 40; seed++) {
       const data = dataOf(randomTiles(random(seed)));
-      const arranged = arrangeTiles(data, breakpoint);
+      const arranged = arrangeTiles(data, breakpoint, shownIn(data));
       const stored = Object.fromEntries(arranged.map((t) => [t.id, [t.layout.x, t.layout.y, t.layout.w, t.layout.h]]));
       expect(onScreen({ ...data, tiles: arranged }, breakpoint), `seed ${seed}`).toEqual(stored);
       expect(arranged.every((t) => t.layout.w <= COLUMNS[breakpoint])).toBe(true);
@@ -142,7 +146,7 @@ describe("arrangeTiles", () => {
 
   it("puts tiles of one size in rows in list order", () => {
     const tiles = ["a", "b", "c", "d", "e"].map((id, n) => feedTile(id, box(n % 2, 9 - n, 2, 2)));
-    expect(arrangeTiles(dataOf(tiles), "md").map((t) => [t.layout.x, t.layout.y])).toEqual([
+    expect(arrangeTiles(dataOf(tiles), "md", shownIn(dataOf(tiles))).map((t) => [t.layout.x, t.layout.y])).toEqual([
       [0, 0],
       [2, 0],
       [0, 2],
@@ -153,7 +157,7 @@ describe("arrangeTiles", () => {
 
   it("is undone by restoring the layouts from before, keeping tiles added since", () => {
     const tiles = [feedTile("a", box(2, 0, 2, 2)), { ...feedTile("b", box(0, 0, 2, 2)), layout: { x: 0, y: 0, w: 2, h: 2, z: 1 } }];
-    const arranged = arrangeTiles(dataOf(tiles), "lg");
+    const arranged = arrangeTiles(dataOf(tiles), "lg", shownIn(dataOf(tiles)));
     const added = feedTile("n", box(4, 0, 2, 2));
     expect(restoreLayouts([...arranged, added], tiles)).toEqual([...tiles, added]);
   });

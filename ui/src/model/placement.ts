@@ -6,7 +6,6 @@
 
 import type { Layout } from "react-grid-layout";
 import type { AppData, Tile } from "./appData";
-import { isCombinedTile, memberIds } from "./combinedTiles";
 import { COLUMNS, deriveLayout, readTileLayout, writeBackLayout, type BreakpointName, type GridBox } from "./layouts";
 import { shownLayout } from "./tileKeys";
 
@@ -91,24 +90,13 @@ export function firstFreePlace(layout: readonly GridBox[], columns: number, size
   return placeAll(layout, columns, [size])[0];
 }
 
-/** The ids of the tiles that have something to show: their feed or watch
- *  exists (for a combined tile, one of its feeds). The others take no room
- *  on screen. */
-function shownTileIds(data: AppData): Set<string> {
-  const feedIds = new Set(data.feeds.map((feed) => feed.id));
-  const watchIds = new Set(data.watches.map((watch) => watch.id));
-  const shown = data.tiles.filter((tile) => {
-    if (tile.type === "market") return watchIds.has(tile.watchId ?? "");
-    if (isCombinedTile(tile)) return memberIds(tile).some((id) => feedIds.has(id));
-    return feedIds.has(tile.feedId ?? "");
-  });
-  return new Set(shown.map((tile) => tile.id));
-}
+/** The ids of the tiles on screen (`tiles/registry` `shownTileIds`): the
+ *  others take no room. */
+export type ShownIds = ReadonlySet<string>;
 
 /** The layout the grid shows at `breakpoint`: the shown tiles' derived,
  *  packed entries, kept within the columns and compacted upwards. */
-export function layoutOnScreen(data: AppData, breakpoint: BreakpointName): Layout {
-  const shown = shownTileIds(data);
+export function layoutOnScreen(data: AppData, breakpoint: BreakpointName, shown: ShownIds): Layout {
   const entries = deriveLayout(data.tiles, breakpoint).filter((entry) => shown.has(entry.i));
   return shownLayout(entries, COLUMNS[breakpoint]);
 }
@@ -120,10 +108,15 @@ export function layoutOnScreen(data: AppData, breakpoint: BreakpointName): Layou
  * own width in the record (a wider grid shows it whole); the place is found
  * for the width the grid shows now.
  */
-export function placeNewTiles(data: AppData, fresh: readonly Tile[], breakpoint: BreakpointName): Tile[] {
+export function placeNewTiles(
+  data: AppData,
+  fresh: readonly Tile[],
+  breakpoint: BreakpointName,
+  shown: ShownIds,
+): Tile[] {
   if (fresh.length === 0) return [];
   const sizes = fresh.map((tile) => readTileLayout(tile.layout));
-  const places = placeAll(layoutOnScreen(data, breakpoint), COLUMNS[breakpoint], sizes);
+  const places = placeAll(layoutOnScreen(data, breakpoint, shown), COLUMNS[breakpoint], sizes);
   return fresh.map((tile, index) => ({
     ...tile,
     layout: { x: places[index].x, y: places[index].y, w: sizes[index].w, h: sizes[index].h },
@@ -138,8 +131,8 @@ export function placeNewTiles(data: AppData, fresh: readonly Tile[], breakpoint:
  * grid's own packing and compaction would put it, so the grid shows exactly
  * what is stored.
  */
-export function arrangeTiles(data: AppData, breakpoint: BreakpointName): Tile[] {
-  const onScreen = new Map(layoutOnScreen(data, breakpoint).map((entry) => [entry.i, entry]));
+export function arrangeTiles(data: AppData, breakpoint: BreakpointName, shown: ShownIds): Tile[] {
+  const onScreen = new Map(layoutOnScreen(data, breakpoint, shown).map((entry) => [entry.i, entry]));
   const order = data.tiles.filter((tile) => onScreen.has(tile.id));
   const places = placeAll([], COLUMNS[breakpoint], order.map((tile) => onScreen.get(tile.id)!));
   return writeBackLayout(

@@ -1,6 +1,14 @@
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import type { FieldErrors, SettingsChanges, SettingsResult } from "../../model/tileSettings";
 
+/** The props that tie one field to the form: its value, its error after a
+ *  refused save, and the change. */
+export interface BoundField<Value> {
+  value: Value;
+  error?: string;
+  onChange: (value: Value) => void;
+}
+
 /** A settings form's fields, the errors of its last refused save, and a
  *  submit that saves what `apply` makes of the fields. After a refused save
  *  the focus moves to the first field marked invalid, so the keyboard lands
@@ -20,6 +28,11 @@ export function useSettingsForm<Form>(
   }, [errors]);
 
   const update = (change: Partial<Form>) => setForm((current) => ({ ...current, ...change }));
+  const bind = <Key extends keyof Form & string>(key: Key): BoundField<Form[Key]> => ({
+    value: form[key],
+    error: errors[key as keyof FieldErrors],
+    onChange: (value) => update({ [key]: value } as unknown as Partial<Form>),
+  });
 
   function submit(event: FormEvent<HTMLFormElement>) {
     event.preventDefault();
@@ -28,5 +41,5 @@ export function useSettingsForm<Form>(
     else onSave(result.changes);
   }
 
-  return { form, errors, formRef, update, submit };
+  return { form, formRef, update, bind, submit };
 }

@@ -1,0 +1,41 @@
+import type { ReactNode } from "react";
+import type { TileStyle } from "../../model/appData";
+import type { ColourEdits } from "../../model/tileSettings";
+import type { FilterFields as FilterFieldValues } from "../../model/entryFilters";
+import { useThemeTileColours } from "../../hooks/useThemeTileColours";
+import DisplayModeField from "./DisplayModeField";
+import FilterFields from "./FilterFields";
+import NotifyField from "./NotifyField";
+import TileColourFields from "./TileColourFields";
+
+export interface LookFieldValues {
+  mode: string;
+  colours: ColourEdits;
+  filters: FilterFieldValues;
+  notify: boolean;
+}
+
+export interface LookFieldsProps {
+  value: LookFieldValues;
+  /** The tile's stored colour overrides, under the edits. */
+  style: TileStyle | undefined;
+  onChange: (change: Partial<LookFieldValues>) => void;
+  /** Fields of the tile's own between the display mode and the rest (its
+   *  refresh interval). */
+  children?: ReactNode;
+}
+
+/** The fields of every tile that lists entries: display mode, then the
+ *  tile's own fields, then notifications, colours and keyword filters. */
+export default function LookFields({ value, style, onChange, children }: LookFieldsProps) {
+  const themeColours = useThemeTileColours();
+  return (
+    <>
+      <DisplayModeField value={value.mode} onChange={(mode) => onChange({ mode })} />
+      {children}
+      <NotifyField checked={value.notify} onChange={(notify) => onChange({ notify })} />
+      <TileColourFields style={style} edits={value.colours} theme={themeColours} onChange={(colours) => onChange({ colours })} />
+      <FilterFields value={value.filters} onChange={(filters) => onChange({ filters })} />
+    </>
+  );
+}
