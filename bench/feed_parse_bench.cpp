@@ -21,6 +21,7 @@
 #include "feeds/feed_item.h"
 #include "feeds/feed_item_json.h"
 #include "feeds/rss_reader.h"
+#include "host/platform/system_random.h"
 #include "net/charset.h"
 
 namespace {
@@ -172,7 +173,9 @@ void run(const char* name, const std::string& text, int repetitions, Read read, 
   };
   const auto whole_command_work = [&] {
     const std::string decoded = tavrin::net::decode_body_text("application/xml", text);
-    json_size = to_json(*read_feed_items(decoded, "feed-1700000000000")).size();
+    json_size = to_json(*read_feed_items(decoded, "feed-1700000000000",
+                                         tavrin::host::fill_from_system_random))
+                    .size();
   };
   const auto best = best_times(repetitions, {[&] { bare_expat(text); }, [&] { (void)read(text); },
                                              read_and_map, whole_command_work});
@@ -197,13 +200,13 @@ int main(int argc, char** argv) {
       "RSS 2.0 (CDATA content)", rss_feed(), repetitions,
       [](std::string_view text) { return read_rss(text); },
       [](RssItem item, std::string_view feed_id) {
-        return map_rss_item(std::move(item), feed_id);
+        return map_rss_item(std::move(item), feed_id, tavrin::host::fill_from_system_random);
       });
   run(
       "Atom (escaped HTML content)", atom_feed(), repetitions,
       [](std::string_view text) { return read_atom(text); },
       [](AtomEntry entry, std::string_view feed_id) {
-        return map_atom_entry(std::move(entry), feed_id);
+        return map_atom_entry(std::move(entry), feed_id, tavrin::host::fill_from_system_random);
       });
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/rfc3339.h"
+
 namespace tavrin::feeds {
 namespace {
 
@@ -17,7 +19,7 @@ std::string fixture(const std::string& name) {
 
 std::string local_text(const DateTime& time) {
   std::string out;
-  append_rfc3339_local(out, time);
+  common::append_rfc3339_local(out, time.utc, time.nanos, time.offset_minutes);
   return out;
 }
 

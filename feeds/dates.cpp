@@ -222,44 +222,6 @@ std::optional<DateTime> make_date_time(int y, int mo, int d, int h, int mi, int 
   return DateTime{utc, nanos, offset_minutes};
 }
 
-// Writes `value` as exactly `width` digits.
-char* put_digits(char* p, unsigned value, int width) {
-  for (int i = width - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  }
-  return p + width;
-}
-
-// Writes date, time and fraction of `local` (no zone).
-char* put_local(char* p, std::chrono::sys_seconds local, std::uint32_t nanos) {
-  const auto day = std::chrono::floor<days>(local);
-  const std::chrono::year_month_day date(day);
-  const std::chrono::hh_mm_ss time(local - day);
-  p = put_digits(p, static_cast<unsigned>(static_cast<int>(date.year())), 4);
-  *p++ = '-';
-  p = put_digits(p, static_cast<unsigned>(date.month()), 2);
-  *p++ = '-';
-  p = put_digits(p, static_cast<unsigned>(date.day()), 2);
-  *p++ = 'T';
-  p = put_digits(p, static_cast<unsigned>(time.hours().count()), 2);
-  *p++ = ':';
-  p = put_digits(p, static_cast<unsigned>(time.minutes().count()), 2);
-  *p++ = ':';
-  p = put_digits(p, static_cast<unsigned>(time.seconds().count()), 2);
-  if (nanos != 0) {
-    *p++ = '.';
-    if (nanos % 1'000'000 == 0) {
-      p = put_digits(p, nanos / 1'000'000, 3);
-    } else if (nanos % 1'000 == 0) {
-      p = put_digits(p, nanos / 1'000, 6);
-    } else {
-      p = put_digits(p, nanos, 9);
-    }
-  }
-  return p;
-}
-
 // Reads "h:m[:s]", one or two digits each: feed generators that format
 // fields without padding write "12:35:8" and mean 12:35:08.
 bool read_time(Cursor& in, int& hour, int& minute, int& second) {
@@ -408,25 +370,6 @@ DateTime now_utc() {
       std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
   const auto whole = std::chrono::floor<seconds>(now);
   return DateTime{whole, static_cast<std::uint32_t>((now - whole).count()), 0};
-}
-
-void append_rfc3339_utc(std::string& out, const DateTime& time) {
-  char buffer[40];
-  char* end = put_local(buffer, time.utc, time.nanos);
-  *end++ = 'Z';
-  out.append(buffer, end);
-}
-
-void append_rfc3339_local(std::string& out, const DateTime& time) {
-  char buffer[48];
-  char* end = put_local(buffer, time.utc + minutes(time.offset_minutes), time.nanos);
-  const int offset = time.offset_minutes;
-  *end++ = offset < 0 ? '-' : '+';
-  const unsigned magnitude = static_cast<unsigned>(offset < 0 ? -offset : offset);
-  end = put_digits(end, magnitude / 60, 2);
-  *end++ = ':';
-  end = put_digits(end, magnitude % 60, 2);
-  out.append(buffer, end);
 }
 
 }  // namespace tavrin::feeds

@@ -3,14 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tavrin::feeds {
 
 // An instant with nanosecond resolution, remembering the UTC offset it was
 // written with. Years stay within 0000..9999 both in UTC and in local time,
-// so every DateTime can be written with a four-digit year.
+// so every DateTime can be written with a four-digit year
+// (common/rfc3339.h).
 struct DateTime {
   std::chrono::sys_seconds utc{};   // the instant, whole seconds since the epoch
   std::uint32_t nanos = 0;          // 0..999'999'999, added to `utc`
@@ -39,13 +39,5 @@ std::optional<DateTime> parse_feed_date(std::string_view text);
 
 // The system clock, in UTC.
 DateTime now_utc();
-
-// Appends "YYYY-MM-DDTHH:MM:SS[.fraction]Z": the fraction is left out when
-// zero, otherwise it has 3, 6 or 9 digits, the fewest that show it exactly.
-void append_rfc3339_utc(std::string& out, const DateTime& time);
-
-// Appends the same layout in the date's own local time, ending in its offset
-// as "+hh:mm" or "-hh:mm" (a zero offset is "+00:00", never "Z").
-void append_rfc3339_local(std::string& out, const DateTime& time);
 
 }  // namespace tavrin::feeds

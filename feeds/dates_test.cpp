@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "common/rfc3339.h"
+
 namespace tavrin::feeds {
 namespace {
 
 std::string utc_text(const DateTime& time) {
   std::string out;
-  append_rfc3339_utc(out, time);
+  common::append_rfc3339_utc(out, time.utc, time.nanos);
   return out;
 }
 
 std::string local_text(const DateTime& time) {
   std::string out;
-  append_rfc3339_local(out, time);
+  common::append_rfc3339_local(out, time.utc, time.nanos, time.offset_minutes);
   return out;
 }
 
@@ -107,32 +111,6 @@ TEST(ParseFeedDate, ReadsRfc2822AndRfc3339Forms) {
     EXPECT_EQ(utc_text(*date), c.utc);
     EXPECT_EQ(local_text(*date), c.local);
   }
-}
-
-TEST(FormatRfc3339, WritesTheFewestFractionDigitsThatAreExact) {
-  const std::pair<std::uint32_t, const char*> cases[] = {
-      {0, "2024-01-15T10:30:00Z"},
-      {250'000'000, "2024-01-15T10:30:00.250Z"},
-      {1'000'000, "2024-01-15T10:30:00.001Z"},
-      {250'100'000, "2024-01-15T10:30:00.250100Z"},
-      {1'000, "2024-01-15T10:30:00.000001Z"},
-      {1, "2024-01-15T10:30:00.000000001Z"},
-      {999'999'999, "2024-01-15T10:30:00.999999999Z"},
-  };
-  const auto base = parse_feed_date("2024-01-15T10:30:00Z");
-  ASSERT_TRUE(base.has_value());
-  for (const auto& [nanos, expected] : cases) {
-    DateTime time = *base;
-    time.nanos = nanos;
-    EXPECT_EQ(utc_text(time), expected);
-  }
-}
-
-TEST(FormatRfc3339, WritesTheEpochAndTheOffsetSigns) {
-  EXPECT_EQ(utc_text(DateTime{}), "1970-01-01T00:00:00Z");
-  EXPECT_EQ(local_text(DateTime{}), "1970-01-01T00:00:00+00:00");
-  const DateTime west{std::chrono::sys_seconds{}, 0, -(5 * 60 + 45)};
-  EXPECT_EQ(local_text(west), "1969-12-31T18:15:00-05:45");
 }
 
 TEST(NowUtc, FollowsTheSystemClock) {

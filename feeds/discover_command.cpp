@@ -1,12 +1,11 @@
 #include "feeds/discover_command.h"
 
-#include "feeds/atom_reader.h"
+#include "common/json_writer.h"
 #include "feeds/feed_client.h"
 #include "feeds/feed_document.h"
 #include "feeds/feed_item_json.h"
 #include "feeds/html_head.h"
 #include "feeds/link_header.h"
-#include "feeds/rss_reader.h"
 #include "net/address_class.h"
 #include "net/charset.h"
 #include "net/encoding_labels.h"
@@ -38,18 +37,6 @@ HtmlHead read_page_head(const net::HttpResponse& response, const net::Url& page_
   return read_html_head(net::decode_text(*declared, response.body), page_url);
 }
 
-// The page itself read as a feed, RSS first as fetch_rss_feed reads it,
-// titled by the feed's own title.
-std::optional<FeedLink> own_feed(std::string_view text, const std::string& requested) {
-  if (auto channel = read_rss_channel(text)) {
-    return FeedLink{channel->title.value_or(""), requested, "application/rss+xml"};
-  }
-  if (auto feed = read_atom_feed(text)) {
-    return FeedLink{std::move(feed->title), requested, "application/atom+xml"};
-  }
-  return std::nullopt;
-}
-
 // Whether `url` is written to lead into the user's own network (an address
 // or localhost name that is not public).
 bool leads_inside(const std::string& url, const net::AddressClassifier& classify) {
@@ -58,27 +45,34 @@ bool leads_inside(const std::string& url, const net::AddressClassifier& classify
   return written && *written != net::AddressClass::kPublic;
 }
 
-// The feed's own object with its entries added under "items", written as
-// fetch_rss_feed writes them.
-std::string with_items(const FeedLink& feed, const std::vector<FeedItem>& items) {
-  std::string text = to_json(std::vector<FeedLink>{feed});
-  text.resize(text.size() - 2);  // the object's closing brace and the array's
-  return text + ",\"items\":" + to_json(items) + "}]";
+// The page itself as the one feed found, titled by its own title; with a
+// feed id, its entries follow under "items", written as fetch_rss_feed
+// writes them.
+std::string own_feed_json(const std::string& requested, FeedDocument document, bool with_items) {
+  common::JsonWriter json;
+  json.begin_array().begin_object();
+  write_link_keys(json, FeedLink{std::move(document.title), requested, std::move(document.type)});
+  if (with_items) {
+    json.key("items");
+    write_items(json, document.items);
+  }
+  json.end_object().end_array();
+  return std::move(json).take();
 }
 
 common::CommandResult answer(const std::string& requested, net::HttpResult result,
                              const net::AddressClassifier& classify,
-                             const std::optional<std::string>& feed_id) {
+                             const std::optional<std::string>& feed_id, RandomSource random) {
   if (!result) {
     const bool in_body = result.error().phase == net::HttpError::Phase::kBody;
     return std::unexpected((in_body ? "Failed to read page content: " : "Failed to fetch page: ") +
                            result.error().description);
   }
+  // One reading gives the title and the entries; relative links in the feed
+  // mean the address that answered.
   const std::string text = net::decode_body_text(result->content_type, result->body);
-  if (auto feed = own_feed(text, requested)) {
-    if (!feed_id) return to_json(std::vector<FeedLink>{std::move(*feed)});
-    auto items = read_feed_items(text, *feed_id, result->url);
-    return with_items(*feed, items ? *items : std::vector<FeedItem>{});
+  if (auto document = read_feed_document(text, feed_id.value_or(""), random, result->url)) {
+    return own_feed_json(requested, std::move(*document), feed_id.has_value());
   }
   // The address the client answered from always parses: it was requested.
   const auto page_url = net::Url::parse(result->url);
@@ -103,13 +97,14 @@ void discover_feeds(std::string url, common::Reply reply, const FetchFeedOptions
   if (!client) return reply(std::unexpected("Failed to create HTTP client: " + client.error()));
   // A feed's entries are wanted whole; a page's head is at its start.
   const std::size_t limit = feed_id ? options.max_feed_bytes : kMaxPageBytes;
-  (*client)->get(net::HttpRequest{.url = url,
-                                  .deadline = options.deadline,
-                                  .body_limit = {.max_bytes = limit, .cut = true}},
-                 [requested = url, classify = options.address_classifier,
-                  feed_id = std::move(feed_id), reply = std::move(reply)](net::HttpResult result) {
-                   reply(answer(requested, std::move(result), classify, feed_id));
-                 });
+  (*client)->get(
+      net::HttpRequest{.url = url,
+                       .deadline = options.deadline,
+                       .body_limit = {.max_bytes = limit, .cut = true}},
+      [requested = url, classify = options.address_classifier, feed_id = std::move(feed_id),
+       random = options.random, reply = std::move(reply)](net::HttpResult result) {
+        reply(answer(requested, std::move(result), classify, feed_id, random));
+      });
 }
 
 }  // namespace tavrin::feeds

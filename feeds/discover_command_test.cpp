@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "feeds/test_random.h"
 #include "net/testing/loopback_server.h"
 
 namespace tavrin::feeds {
@@ -17,8 +18,9 @@ using common::CommandResult;
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-CommandResult discover(const std::string& url, const FetchFeedOptions& options = {},
+CommandResult discover(const std::string& url, FetchFeedOptions options = {},
                        std::optional<std::string> feed_id = std::nullopt) {
+  options.random = fill_from_test_random;
   auto answer = std::make_shared<std::promise<CommandResult>>();
   auto result = answer->get_future();
   discover_feeds(
@@ -82,6 +84,10 @@ class DiscoverFeeds : public ::testing::Test {
       std::string body = "<rss version='2.0'><channel><title>Big</title>";
       for (int i = 0; i < 30; ++i) body += story;
       res.set_content(body + "</channel></rss>", "application/rss+xml");
+    });
+    s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("<html><head><title>Not Found</title></head></html>", "text/html");
     });
     s.Get("/untitled.rss", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<rss version='2.0'><channel></channel></rss>", "application/rss+xml");
@@ -207,6 +213,14 @@ TEST_F(DiscoverFeeds, AFeedLargerThanAPageIsReadWholeOnlyWhenItsEntriesAreAsked)
   ASSERT_EQ(whole.size(), 1u);
   EXPECT_EQ(whole[0]["items"].size(), 30u);
   EXPECT_EQ(parsed(discover(server_.url("/big.rss"))), json::array());
+}
+
+// The feed dialog's one call tells an address that did not answer (a
+// failure) from a page that is no feed (no feeds found) by this alone.
+TEST_F(DiscoverFeeds, APageThatAnsweredIsNeverAFailureWhateverItHolds) {
+  for (const char* path : {"/plain", "/missing"}) {
+    EXPECT_EQ(parsed(discover(server_.url(path), {}, "feed-9")), json::array()) << path;
+  }
 }
 
 TEST_F(DiscoverFeeds, FailuresNameTheStep) {

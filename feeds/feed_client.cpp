@@ -19,6 +19,7 @@ std::expected<std::shared_ptr<net::HttpClient>, std::string> make_feed_client(
       .ca_pem = options.ca_pem,
       .address_classifier = options.address_classifier,
       .resolve = options.resolve,
+      .proxy_environment = options.proxy_environment,
   });
 }
 

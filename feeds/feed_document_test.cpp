@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "feeds/test_random.h"
+
 namespace tavrin::feeds {
 namespace {
 
 TEST(ReadFeedItems, ReadsRssElseAtomAndMapsInDocumentOrder) {
-  const auto rss = read_feed_items(
-      "<rss><channel><item><title>one</title></item><item/></channel></rss>", "feed-1");
+  const auto rss =
+      read_feed_items("<rss><channel><item><title>one</title></item><item/></channel></rss>",
+                      "feed-1", fill_from_test_random);
   ASSERT_TRUE(rss.has_value());
   ASSERT_EQ(rss->size(), 2u);
   EXPECT_EQ((*rss)[0].title, "one");
@@ -18,7 +21,7 @@ TEST(ReadFeedItems, ReadsRssElseAtomAndMapsInDocumentOrder) {
 
   const auto atom = read_feed_items(
       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>a</title></entry><entry/></feed>",
-      "feed-2");
+      "feed-2", fill_from_test_random);
   ASSERT_TRUE(atom.has_value());
   ASSERT_EQ(atom->size(), 2u);
   EXPECT_EQ((*atom)[0].title, "a");
@@ -27,7 +30,8 @@ TEST(ReadFeedItems, ReadsRssElseAtomAndMapsInDocumentOrder) {
 }
 
 TEST(ReadFeedItems, AnswersAnEmptyRssChannelAsNoItems) {
-  const auto items = read_feed_items("<rss version=\"2.0\"><channel/></rss>", "f");
+  const auto items =
+      read_feed_items("<rss version=\"2.0\"><channel/></rss>", "f", fill_from_test_random);
   ASSERT_TRUE(items.has_value());
   EXPECT_TRUE(items->empty());
 }
@@ -39,7 +43,7 @@ TEST(ReadFeedItems, AnswersNothingForDocumentsThatAreNeither) {
                            "</updated></entry></feed>",
                            "{\"items\": []}", ""}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(read_feed_items(text, "f").has_value());
+    EXPECT_FALSE(read_feed_items(text, "f", fill_from_test_random).has_value());
   }
 }
 
@@ -54,7 +58,7 @@ TEST(ReadFeedItems, ReadsDeeplyNestedDocuments) {
        {"<rss><channel><item><title>t</title>" + deep + "</item></channel></rss>",
         "<feed><entry><title>t</title><content type=\"xhtml\">" + deep +
             "</content></entry></feed>"}) {
-    const auto items = read_feed_items(document, "f");
+    const auto items = read_feed_items(document, "f", fill_from_test_random);
     ASSERT_TRUE(items.has_value());
     ASSERT_EQ(items->size(), 1u);
     EXPECT_EQ(items->front().title, "t");

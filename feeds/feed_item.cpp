@@ -1,6 +1,7 @@
 #include "feeds/feed_item.h"
 
 #include "common/ascii.h"
+#include "common/rfc3339.h"
 #include "feeds/uuid.h"
 
 namespace tavrin::feeds {
@@ -22,17 +23,17 @@ bool is_web_address(std::string_view address) {
   return common::ascii_iequals(scheme, "http") || common::ascii_iequals(scheme, "https");
 }
 
-FeedItem new_record(std::string_view feed_id) {
+FeedItem new_record(std::string_view feed_id, RandomSource random) {
   FeedItem record;
-  record.id = new_uuid_v4();
+  record.id = new_uuid_v4(random);
   record.feed_id = feed_id;
   return record;
 }
 
 }  // namespace
 
-FeedItem map_rss_item(RssItem item, std::string_view feed_id) {
-  FeedItem record = new_record(feed_id);
+FeedItem map_rss_item(RssItem item, std::string_view feed_id, RandomSource random) {
+  FeedItem record = new_record(feed_id, random);
   record.title = item.title ? std::move(*item.title) : "Untitled";
   record.link = std::move(item.link).value_or("");
   record.description = std::move(item.description);
@@ -48,8 +49,8 @@ FeedItem map_rss_item(RssItem item, std::string_view feed_id) {
   return record;
 }
 
-FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id) {
-  FeedItem record = new_record(feed_id);
+FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id, RandomSource random) {
+  FeedItem record = new_record(feed_id, random);
   record.title = std::move(entry.title);
   for (const AtomLink& link : entry.links) {
     if (link.type && link.type->starts_with("image/")) {
@@ -63,7 +64,9 @@ FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id) {
   if (!entry.author_names.empty()) record.author = std::move(entry.author_names.front());
   record.pub_date = entry.updated;
   record.pub_date_raw.emplace();
-  append_rfc3339_local(*record.pub_date_raw, entry.updated);
+  const DateTime& updated = entry.updated;
+  common::append_rfc3339_local(*record.pub_date_raw, updated.utc, updated.nanos,
+                               updated.offset_minutes);
   return record;
 }
 

@@ -7,6 +7,7 @@
 #include "feeds/atom_reader.h"
 #include "feeds/dates.h"
 #include "feeds/rss_reader.h"
+#include "feeds/uuid.h"
 
 namespace tavrin::feeds {
 
@@ -28,16 +29,16 @@ struct FeedItem {
 
 // Neither mapping can fail: every field has a fallback. Texts are passed on
 // as the feed has them (no markup stripped); addresses as the readers
-// resolved them.
+// resolved them. Each record's id is a new UUID drawn from `random`.
 
 // RSS: "Untitled" without a title; the pubDate read as RFC 2822, else RFC
 // 3339, else the current time (pubDateRaw keeps the text either way); the
 // enclosure as thumbnail when its address contains ".jpg", ".png" or ".jpeg".
-FeedItem map_rss_item(RssItem item, std::string_view feed_id);
+FeedItem map_rss_item(RssItem item, std::string_view feed_id, RandomSource random);
 
 // Atom: link is the first link whatever its rel; description is the summary,
 // else the content; pubDateRaw is `updated` in its own offset; the thumbnail
 // is the first link whose type begins with "image/".
-FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id);
+FeedItem map_atom_entry(AtomEntry entry, std::string_view feed_id, RandomSource random);
 
 }  // namespace tavrin::feeds

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/rfc3339.h"
 #include "feeds/feed_item_json.h"
+#include "feeds/test_random.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -13,7 +15,7 @@ using nlohmann::ordered_json;
 
 std::string utc_text(const DateTime& time) {
   std::string out;
-  append_rfc3339_utc(out, time);
+  common::append_rfc3339_utc(out, time.utc, time.nanos);
   return out;
 }
 
@@ -33,7 +35,7 @@ TEST(MapRssItem, FillsTheRecordFromTheItem) {
   item.author = "jane@example.org";
   item.pub_date = "Mon, 15 Jan 2024 10:30:00 +0100";
   item.enclosure_url = "https://example.org/a.jpg";
-  const FeedItem record = map_rss_item(item, "feed-1700000000000");
+  const FeedItem record = map_rss_item(item, "feed-1700000000000", fill_from_test_random);
   EXPECT_EQ(record.id.size(), 36u);
   EXPECT_EQ(record.feed_id, "feed-1700000000000");
   EXPECT_EQ(record.title, "Title");
@@ -49,7 +51,7 @@ TEST(MapRssItem, FillsTheRecordFromTheItem) {
 
 TEST(MapRssItem, FallsBackForEveryMissingField) {
   const DateTime before = now_utc();
-  const FeedItem record = map_rss_item(RssItem{}, "f");
+  const FeedItem record = map_rss_item(RssItem{}, "f", fill_from_test_random);
   const DateTime after = now_utc();
   EXPECT_EQ(record.title, "Untitled");
   EXPECT_EQ(record.link, "");
@@ -66,7 +68,7 @@ TEST(MapRssItem, KeepsAnUnreadableDateAsRawTextAndUsesTheCurrentTime) {
   RssItem item;
   item.pub_date = "15/01/2024";
   const DateTime before = now_utc();
-  const FeedItem record = map_rss_item(item, "f");
+  const FeedItem record = map_rss_item(item, "f", fill_from_test_random);
   EXPECT_EQ(record.pub_date_raw, "15/01/2024");
   EXPECT_GE(seconds_between(record.pub_date, before), 0);
   EXPECT_LT(seconds_between(record.pub_date, before), 60);
@@ -86,7 +88,7 @@ TEST(MapRssItem, TakesPictureEnclosuresByPlainSubstring) {
     SCOPED_TRACE(c.url);
     RssItem item;
     item.enclosure_url = c.url;
-    const FeedItem record = map_rss_item(item, "f");
+    const FeedItem record = map_rss_item(item, "f", fill_from_test_random);
     EXPECT_EQ(record.thumbnail, c.is_thumbnail ? std::optional<std::string>(c.url) : std::nullopt);
   }
 }
@@ -118,8 +120,10 @@ TEST(FeedItemThumbnail, IsAnsweredOnlyForHttpAndHttpsAddresses) {
         c.kept ? std::optional<std::string>(c.url) : std::nullopt;
     RssItem item;
     item.enclosure_url = c.url;
-    EXPECT_EQ(map_rss_item(item, "f").thumbnail, expected);
-    EXPECT_EQ(map_atom_entry(atom_entry({{c.url, "image/png"}}), "f").thumbnail, expected);
+    EXPECT_EQ(map_rss_item(item, "f", fill_from_test_random).thumbnail, expected);
+    EXPECT_EQ(
+        map_atom_entry(atom_entry({{c.url, "image/png"}}), "f", fill_from_test_random).thumbnail,
+        expected);
   }
 }
 
@@ -149,7 +153,7 @@ TEST(MapAtomEntry, TakesTheFirstLinkWhateverItsRelAndTheFirstImageLink) {
        std::nullopt},
   };
   for (const auto& c : cases) {
-    const FeedItem record = map_atom_entry(atom_entry(c.links), "f");
+    const FeedItem record = map_atom_entry(atom_entry(c.links), "f", fill_from_test_random);
     EXPECT_EQ(record.link, c.link);
     EXPECT_EQ(record.thumbnail, c.thumbnail);
   }
@@ -159,17 +163,17 @@ TEST(MapAtomEntry, UsesTheSummaryElseTheContentAsDescription) {
   AtomEntry both;
   both.summary = "summary";
   both.content = "content";
-  FeedItem record = map_atom_entry(both, "f");
+  FeedItem record = map_atom_entry(both, "f", fill_from_test_random);
   EXPECT_EQ(record.description, "summary");
   EXPECT_EQ(record.content, "content");
 
   AtomEntry content_only;
   content_only.content = "content";
-  record = map_atom_entry(content_only, "f");
+  record = map_atom_entry(content_only, "f", fill_from_test_random);
   EXPECT_EQ(record.description, "content");
   EXPECT_EQ(record.content, "content");
 
-  record = map_atom_entry(AtomEntry{}, "f");
+  record = map_atom_entry(AtomEntry{}, "f", fill_from_test_random);
   EXPECT_EQ(record.description, std::nullopt);
   EXPECT_EQ(record.content, std::nullopt);
 }
@@ -178,7 +182,7 @@ TEST(MapAtomEntry, FillsTitleAuthorAndDates) {
   AtomEntry entry;
   entry.author_names = {std::nullopt, "Second"};
   entry.updated = *parse_feed_date("2024-01-15T10:30:00.250+02:00");
-  FeedItem record = map_atom_entry(entry, "feed-1");
+  FeedItem record = map_atom_entry(entry, "feed-1", fill_from_test_random);
   EXPECT_EQ(record.title, "");
   EXPECT_EQ(record.author, std::nullopt);
   EXPECT_EQ(utc_text(record.pub_date), "2024-01-15T08:30:00.250Z");
@@ -188,12 +192,12 @@ TEST(MapAtomEntry, FillsTitleAuthorAndDates) {
   entry.title = "Title";
   entry.author_names = {"First", "Second"};
   entry.updated = *parse_feed_date("2024-01-15T10:30:00Z");
-  record = map_atom_entry(entry, "feed-1");
+  record = map_atom_entry(entry, "feed-1", fill_from_test_random);
   EXPECT_EQ(record.title, "Title");
   EXPECT_EQ(record.author, "First");
   EXPECT_EQ(record.pub_date_raw, "2024-01-15T10:30:00+00:00");
 
-  record = map_atom_entry(AtomEntry{}, "feed-1");
+  record = map_atom_entry(AtomEntry{}, "feed-1", fill_from_test_random);
   EXPECT_EQ(utc_text(record.pub_date), "1970-01-01T00:00:00Z");
   EXPECT_EQ(record.pub_date_raw, "1970-01-01T00:00:00+00:00");
 }
@@ -202,8 +206,8 @@ TEST(ToJson, WritesElevenKeysInRecordOrderWithNullsAndEscapes) {
   RssItem item;
   item.title = "Quote \" backslash \\ newline \n tab \t bell \x07 caf\xc3\xa9";
   item.pub_date = "2024-01-15T10:30:00.25Z";
-  FeedItem first = map_rss_item(item, "feed-1");
-  FeedItem second = map_rss_item(RssItem{}, "feed-1");
+  FeedItem first = map_rss_item(item, "feed-1", fill_from_test_random);
+  FeedItem second = map_rss_item(RssItem{}, "feed-1", fill_from_test_random);
 
   const std::string text = to_json({first, second});
   const ordered_json json = ordered_json::parse(text);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
 #include "common/ascii.h"
 
 namespace tavrin::feeds {
@@ -30,14 +28,22 @@ void add_feed_link(std::vector<FeedLink>& links, FeedLink link) {
   links.push_back(std::move(link));
 }
 
+void write_link_keys(common::JsonWriter& json, const FeedLink& link) {
+  json.key("title").string(link.title);
+  json.key("url").string(link.url);
+  json.key("type").string(link.type);
+}
+
 std::string to_json(const std::vector<FeedLink>& links) {
-  nlohmann::json array = nlohmann::json::array();
+  common::JsonWriter json;
+  json.begin_array();
   for (const FeedLink& link : links) {
-    array.push_back({{"title", link.title}, {"url", link.url}, {"type", link.type}});
+    json.begin_object();
+    write_link_keys(json, link);
+    json.end_object();
   }
-  // Titles come from outside: a byte sequence that is not UTF-8 is replaced,
-  // never a reason to fail.
-  return array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  json.end_array();
+  return std::move(json).take();
 }
 
 }  // namespace tavrin::feeds

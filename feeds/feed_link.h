@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_writer.h"
+
 namespace tavrin::feeds {
 
 // A feed a web page advertises: an absolute http(s) address, the media type
@@ -27,6 +29,10 @@ bool is_alternate_rel(std::string_view rel);
 
 // Appends `link` unless a link with the same address is already there.
 void add_feed_link(std::vector<FeedLink>& links, FeedLink link);
+
+// The link's three keys and values (title, url, type), into an object the
+// caller has begun and may add to.
+void write_link_keys(common::JsonWriter& json, const FeedLink& link);
 
 // The JSON array of {title, url, type} objects answered to the page.
 std::string to_json(const std::vector<FeedLink>& links);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/reply.h"
+#include "feeds/uuid.h"
 #include "net/address_class.h"
+#include "net/proxy_choice.h"
 
 namespace tavrin::feeds {
 
@@ -25,16 +27,23 @@ inline constexpr std::size_t kMaxFeedBytes = 64 << 20;
 // (its head is there); the rest is not even downloaded.
 inline constexpr std::size_t kMaxPageBytes = 2 << 20;
 
-// Knobs tests turn; the app always uses the defaults.
+// Knobs tests turn, which the app leaves at their defaults, and what the host
+// hands every feed command: the random source of record ids and the proxy
+// variables it read at start-up.
 struct FetchFeedOptions {
   std::chrono::milliseconds deadline{std::chrono::seconds(30)};
-  std::optional<std::string> ca_pem;  // test root authority instead of the built-in roots
+  std::optional<std::string> ca_pem = std::nullopt;  // test root authority, not the built-in roots
   std::size_t max_feed_bytes = kMaxFeedBytes;
   // Which addresses count as public (net/address_guard.h); tests on loopback
   // swap it.
   net::AddressClassifier address_classifier = net::classify_address;
   std::vector<std::string> resolve =
       {};  // host names answered without DNS (net::HttpClientOptions)
+  // Where record ids draw their bytes (host/platform/system_random.h in the
+  // app); required by every call that answers records.
+  RandomSource random = nullptr;
+  // The environment's proxy variables, read once at start-up.
+  net::ProxyEnvironment proxy_environment = {};
 };
 
 // The fetch_rss_feed command: downloads `url`, reads it as RSS or else Atom and

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "feeds/test_random.h"
 #include "net/testing/loopback_server.h"
 
 namespace tavrin::feeds {
@@ -24,6 +25,7 @@ constexpr const char* kRss =
     "<item><title>Second</title></item></channel></rss>";
 
 std::future<CommandResult> start_fetch(const std::string& url, FetchFeedOptions options = {}) {
+  options.random = fill_from_test_random;
   auto answer = std::make_shared<std::promise<CommandResult>>();
   auto result = answer->get_future();
   fetch_rss_feed(

@@ -101,13 +101,6 @@ class LinkReader {
   size_t pos_ = 0;
 };
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = common::ascii_lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // An RFC 8187 extended value in UTF-8 ("UTF-8'en'Caf%C3%A9"); nullopt for
 // any other charset or a broken percent escape.
 std::optional<std::string> extended_value(std::string_view value) {
@@ -122,8 +115,8 @@ std::optional<std::string> extended_value(std::string_view value) {
       continue;
     }
     if (i + 2 >= value.size()) return std::nullopt;
-    const int high = hex_value(value[i + 1]);
-    const int low = hex_value(value[i + 2]);
+    const int high = common::hex_digit_value(value[i + 1]);
+    const int low = common::hex_digit_value(value[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     decoded.push_back(static_cast<char>(high * 16 + low));
     i += 2;

@@ -4,12 +4,14 @@
 
 #include <set>
 
+#include "feeds/test_random.h"
+
 namespace tavrin::feeds {
 namespace {
 
 TEST(NewUuidV4, IsAVersion4UuidInLowercaseHex) {
   for (int i = 0; i < 64; ++i) {
-    const std::string id = new_uuid_v4();
+    const std::string id = new_uuid_v4(fill_from_test_random);
     ASSERT_EQ(id.size(), 36u) << id;
     for (std::size_t j = 0; j < id.size(); ++j) {
       if (j == 8 || j == 13 || j == 18 || j == 23) {
@@ -25,7 +27,7 @@ TEST(NewUuidV4, IsAVersion4UuidInLowercaseHex) {
 
 TEST(NewUuidV4, GivesADifferentIdEveryTime) {
   std::set<std::string> ids;
-  for (int i = 0; i < 1000; ++i) ids.insert(new_uuid_v4());
+  for (int i = 0; i < 1000; ++i) ids.insert(new_uuid_v4(fill_from_test_random));
   EXPECT_EQ(ids.size(), 1000u);
 }
 

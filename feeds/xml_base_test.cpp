@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feeds/feed_document.h"
+#include "feeds/test_random.h"
 
 namespace tavrin::feeds {
 namespace {
@@ -67,7 +68,7 @@ TEST(XmlBase, ResolvesEntryAddressesAgainstNestedBasesElseTheDocumentAddress) {
   };
   for (const ResolveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto items = read_feed_items(c.document, "f", c.document_url);
+    const auto items = read_feed_items(c.document, "f", fill_from_test_random, c.document_url);
     ASSERT_TRUE(items.has_value());
     ASSERT_FALSE(items->empty());
     const FeedItem& item = items->back();

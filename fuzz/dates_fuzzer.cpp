@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/rfc3339.h"
 #include "feeds/dates.h"
 
 using tavrin::feeds::DateTime;
@@ -23,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto date = tavrin::feeds::parse_feed_date(text);
   if (!date) return 0;
   std::string utc, local;
-  tavrin::feeds::append_rfc3339_utc(utc, *date);
-  tavrin::feeds::append_rfc3339_local(local, *date);
+  tavrin::common::append_rfc3339_utc(utc, date->utc, date->nanos);
+  tavrin::common::append_rfc3339_local(local, date->utc, date->nanos, date->offset_minutes);
   check_round_trip(utc, *date);
   check_round_trip(local, *date);
   return 0;

@@ -18,12 +18,12 @@ namespace {
 constexpr const char* kProxy = "http://proxy.example:3128";
 
 std::optional<std::string> choice(const Url& url, const std::string& no_proxy) {
-  return environment_proxy(url, [&](const char* name) -> const char* {
-    const std::string_view wanted(name);
-    if (wanted == "no_proxy") return no_proxy.c_str();
-    if (wanted == "http_proxy" || wanted == "https_proxy") return kProxy;
-    return nullptr;
-  });
+  return environment_proxy(url, read_proxy_environment([&](const char* name) -> const char* {
+                             const std::string_view wanted(name);
+                             if (wanted == "no_proxy") return no_proxy.c_str();
+                             if (wanted == "http_proxy" || wanted == "https_proxy") return kProxy;
+                             return nullptr;
+                           }));
 }
 
 std::string upper(std::string text) {

@@ -63,7 +63,8 @@ class QuoteCall : public std::enable_shared_from_this<QuoteCall> {
 
 void fetch_market_quotes(std::vector<std::string> symbols, common::Reply reply,
                          const FetchQuotesOptions& options) {
-  auto client = QuoteServiceClient::create(options.base_url, options.ca_pem);
+  auto client =
+      QuoteServiceClient::create(options.base_url, options.ca_pem, options.proxy_environment);
   if (!client) {
     return reply(std::unexpected("Failed to create Yahoo connector: " +
                                  std::string(error_text(client.error()))));

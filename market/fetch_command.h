@@ -8,6 +8,7 @@
 #include "common/log_sink.h"
 #include "common/reply.h"
 #include "common/stderr_log_sink.h"
+#include "net/proxy_choice.h"
 
 namespace tavrin::market {
 
@@ -20,6 +21,8 @@ struct FetchQuotesOptions {
   // Where the one line per symbol that could not be fetched goes; never null,
   // and it must outlive every call made with these options.
   const common::LogSink* log = &common::stderr_log();
+  // The environment's proxy variables, read once at start-up.
+  net::ProxyEnvironment proxy_environment = {};
 };
 
 // The fetch_market_quotes command: one MarketQuote row per symbol that has a

@@ -1,10 +1,8 @@
 #include "market/market_quote.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
-#include <nlohmann/json.hpp>
+#include "common/json_writer.h"
 
 namespace tavrin::market {
 namespace {
@@ -40,47 +38,6 @@ constexpr std::uint64_t kLastWritableSecond = 253'402'300'799;
 std::optional<std::chrono::sys_seconds> bar_time(std::optional<std::uint64_t> epoch_seconds) {
   if (!epoch_seconds || *epoch_seconds > kLastWritableSecond) return std::nullopt;
   return std::chrono::sys_seconds(std::chrono::seconds(*epoch_seconds));
-}
-
-void append_number(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char digits[32];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, end);
-}
-
-void append_text(std::string& out, const std::string& text) {
-  // Replace rather than throw should a text ever hold broken UTF-8.
-  out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-void append_optional_text(std::string& out, const std::optional<std::string>& text) {
-  if (text) {
-    append_text(out, *text);
-  } else {
-    out += "null";
-  }
-}
-
-// "YYYY-MM-DDTHH:MM:SSZ", as feed dates are written.
-void append_time(std::string& out, const std::optional<std::chrono::sys_seconds>& time) {
-  if (!time) {
-    out += "null";
-    return;
-  }
-  const auto day = std::chrono::floor<std::chrono::days>(*time);
-  const std::chrono::year_month_day date(day);
-  const std::chrono::hh_mm_ss clock(*time - day);
-  char text[32];
-  const int length = std::snprintf(
-      text, sizeof text, "\"%04d-%02u-%02uT%02d:%02d:%02dZ\"", static_cast<int>(date.year()),
-      static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
-      static_cast<int>(clock.seconds().count()));
-  out.append(text, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -129,35 +86,31 @@ std::expected<MarketQuote, QuoteServiceError> quote_from_chart(std::string symbo
 }
 
 std::string market_quotes_json(std::span<const MarketQuote> rows) {
-  std::string out = "[";
+  common::JsonWriter json;
+  json.begin_array();
   for (const MarketQuote& row : rows) {
-    if (out.size() > 1) out += ',';
-    out += R"({"symbol":)";
-    append_text(out, row.symbol);
-    out += R"(,"price":)";
-    append_number(out, row.price);
-    out += R"(,"change":)";
-    append_number(out, row.change);
-    out += R"(,"changePercent":)";
-    append_number(out, row.change_percent);
-    out += R"(,"prevClose":)";
-    append_number(out, row.prev_close);
+    json.begin_object();
+    json.key("symbol").string(row.symbol);
+    json.key("price").number(row.price);
+    json.key("change").number(row.change);
+    json.key("changePercent").number(row.change_percent);
+    json.key("prevClose").number(row.prev_close);
     // The page reads the five keys above first; these follow them.
-    out += R"(,"currency":)";
-    append_optional_text(out, row.currency);
-    out += R"(,"name":)";
-    append_optional_text(out, row.name);
-    out += R"(,"time":)";
-    append_time(out, row.time);
-    out += R"(,"closes":[)";
-    for (std::size_t i = 0; i < row.closes.size(); ++i) {
-      if (i > 0) out += ',';
-      append_number(out, row.closes[i]);
+    json.key("currency").optional_string(row.currency);
+    json.key("name").optional_string(row.name);
+    json.key("time");
+    if (row.time) {
+      json.utc_time(*row.time);
+    } else {
+      json.null();
     }
-    out += "]}";
+    json.key("closes").begin_array();
+    for (double close : row.closes) json.number(close);
+    json.end_array();
+    json.end_object();
   }
-  out += ']';
-  return out;
+  json.end_array();
+  return std::move(json).take();
 }
 
 }  // namespace tavrin::market

@@ -27,13 +27,14 @@ QuoteServiceClient::Result read_answer(net::HttpResult answer) {
 }  // namespace
 
 std::expected<QuoteServiceClient, QuoteServiceError> QuoteServiceClient::create(
-    std::string base_url, std::optional<std::string> ca_pem) {
+    std::string base_url, std::optional<std::string> ca_pem, net::ProxyEnvironment proxies) {
   auto http = net::HttpClient::create(net::HttpClientOptions{
       .headers = {{"user-agent", kUserAgent}, {"accept", "*/*"}},
       // A redirect is answered as a status other than 200.
       .max_redirects = 0,
       .http1_only = true,
       .ca_pem = std::move(ca_pem),
+      .proxy_environment = std::move(proxies),
   });
   if (!http) return std::unexpected(QuoteServiceError::kTransportFailure);
   return QuoteServiceClient(std::move(*http), std::move(base_url));

@@ -34,9 +34,11 @@ class QuoteServiceClient {
   using Result = std::expected<ChartResponse, Failure>;
 
   // `base_url` is the chart endpoint, ending in /v8/finance/chart. `ca_pem`
-  // replaces the built-in roots (tests only). Fails with kTransportFailure.
+  // replaces the built-in roots (tests only). `proxies`: the environment's
+  // proxy variables, as the app read them at start-up. Fails with
+  // kTransportFailure.
   static std::expected<QuoteServiceClient, QuoteServiceError> create(
-      std::string base_url, std::optional<std::string> ca_pem);
+      std::string base_url, std::optional<std::string> ca_pem, net::ProxyEnvironment proxies = {});
 
   // Fetches one chart. Only a 200 answer whose body is a chart document
   // succeeds; a body over kMaxChartBytes is a kTransportFailure. A zero deadline means none.

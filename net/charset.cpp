@@ -9,10 +9,6 @@
 namespace tavrin::net {
 namespace {
 
-bool is_blank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // Reads a media type value left to right; every step fails on bad syntax.
 class MediaTypeReader {
  public:
@@ -20,7 +16,7 @@ class MediaTypeReader {
 
   bool at_end() const { return position_ == text_.size(); }
   void skip_blanks() {
-    while (!at_end() && is_blank(text_[position_])) ++position_;
+    while (!at_end() && common::is_blank(text_[position_], common::kSpaceTab)) ++position_;
   }
   bool take(char c) {
     if (at_end() || text_[position_] != c) return false;

@@ -74,7 +74,7 @@ class LoopbackProxy {
 };
 
 LoopbackProxy* desktop_proxy = nullptr;
-LoopbackProxy* environment_proxy = nullptr;
+LoopbackProxy* environment_proxy_server = nullptr;
 
 // A port nobody listens on: bound, then closed again.
 int closed_port() {
@@ -103,6 +103,12 @@ HttpResult get(HttpClientOptions options, const std::string& url) {
 const HttpClientOptions kFeedOptions{.headers = {{"Accept", "*/*"}}, .max_redirects = 9};
 const HttpClientOptions kQuoteOptions{.headers = {{"accept", "*/*"}}, .http1_only = true};
 
+// `options` with the proxy variables the app would have read at start-up.
+HttpClientOptions with_environment(HttpClientOptions options, ProxyEnvironment proxies) {
+  options.proxy_environment = std::move(proxies);
+  return options;
+}
+
 TEST(DesktopProxy, TheDesktopsProxyCarriesRequestsNoVariableSpeaksFor) {
   for (const HttpClientOptions& options : {kFeedOptions, kQuoteOptions}) {
     HttpResult result = get(options, "http://feeds.invalid/rss?x=1");
@@ -128,10 +134,10 @@ TEST(DesktopProxy, AnswersTheDesktopsProxyAlsoForAddressesWithCredentials) {
 }
 
 TEST(DesktopProxy, EnvironmentVariablesKeepPrecedence) {
-  const std::string environment = "http://127.0.0.1:" + std::to_string(environment_proxy->port());
-  setenv("http_proxy", environment.c_str(), 1);
-  HttpResult result = get(kQuoteOptions, "http://feeds.invalid/env");
-  unsetenv("http_proxy");
+  const std::string environment =
+      "http://127.0.0.1:" + std::to_string(environment_proxy_server->port());
+  HttpResult result =
+      get(with_environment(kQuoteOptions, {.http = environment}), "http://feeds.invalid/env");
   ASSERT_TRUE(result.has_value()) << result.error().description;
   EXPECT_EQ(result->body, "environment");
 
@@ -141,9 +147,7 @@ TEST(DesktopProxy, EnvironmentVariablesKeepPrecedence) {
   result = get(kFeedOptions, closed);
   ASSERT_TRUE(result.has_value()) << result.error().description;
   EXPECT_EQ(result->body, "desktop");
-  setenv("no_proxy", "127.0.0.1", 1);
-  result = get(kFeedOptions, closed);
-  unsetenv("no_proxy");
+  result = get(with_environment(kFeedOptions, {.no_proxy = "127.0.0.1"}), closed);
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error().description.find(closed), std::string::npos);
 }
@@ -165,7 +169,7 @@ TEST(DesktopProxy, AnExpiredDeadlineAnswersWithoutWaitingForTheDesktop) {
 int main(int argc, char** argv) {
   using tavrin::net::LoopbackProxy;
   tavrin::net::desktop_proxy = new LoopbackProxy("desktop");
-  tavrin::net::environment_proxy = new LoopbackProxy("environment");
+  tavrin::net::environment_proxy_server = new LoopbackProxy("environment");
 
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("tavrin-proxy-" + std::to_string(getpid()));

@@ -11,6 +11,7 @@
 
 #include "net/address_class.h"
 #include "net/body_limit.h"
+#include "net/proxy_choice.h"
 
 namespace tavrin::net {
 
@@ -38,6 +39,9 @@ struct HttpClientOptions {
   // Host names answered without the name service, in curl's
   // "host:port:address" form (CURLOPT_RESOLVE). Tests only.
   std::vector<std::string> resolve = {};
+  // The environment's proxy variables, as the app read them at start-up;
+  // the desktop's settings are asked for an address they do not speak for.
+  ProxyEnvironment proxy_environment = {};
 };
 
 // One GET request.
@@ -92,9 +96,9 @@ using HttpResult = std::expected<HttpResponse, HttpError>;
 // client. Certificates are verified against the built-in roots unless
 // options.ca_pem. Link-local addresses are never reached, and a redirect
 // from a public address into a private network is not followed
-// (net/address_guard.h). Proxies come from the usual environment variables, as curl
-// reads them (http_proxy in lower case only, HTTPS_PROXY, ALL_PROXY, NO_PROXY
-// in either case). No cookies are kept and no compression is asked for or
+// (net/address_guard.h). Proxies come from the environment's variables as
+// options.proxy_environment holds them, else from the desktop's settings
+// (net/desktop_proxy.h). No cookies are kept and no compression is asked for or
 // undone. At most 6 requests of all clients together run at once to one host
 // (scheme, name and port; through a proxy too); the others wait their turn in
 // the order they were made.

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -39,6 +38,13 @@ std::shared_ptr<HttpClient> make_client(HttpClientOptions options = feed_options
 
 HttpResult get(std::string url, std::chrono::milliseconds deadline = 10s) {
   return fetch(*make_client(), {std::move(url), deadline});
+}
+
+// A feed client whose environment names `proxy` for http.
+HttpClientOptions through_proxy(std::string proxy) {
+  HttpClientOptions options = feed_options();
+  options.proxy_environment.http = std::move(proxy);
+  return options;
 }
 
 // What a handler saw of one request.
@@ -245,9 +251,9 @@ TEST(HttpClient, SendsTheGivenHeadersAndCredentialsButNothingOfCurlsOwn) {
 
 TEST(HttpClient, GoesThroughTheProxyNamedInTheEnvironment) {
   RawServer proxy("HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nproxied");
-  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-  HttpResult result = get("http://feeds.example.invalid/rss");
-  ::unsetenv("http_proxy");
+  HttpResult result =
+      fetch(*make_client(through_proxy("http://127.0.0.1:" + std::to_string(proxy.port()))),
+            {"http://feeds.example.invalid/rss", 10s});
   ASSERT_TRUE(result.has_value()) << result.error().description;
   EXPECT_EQ(result->body, "proxied");
   const std::string request = proxy.request();
@@ -427,13 +433,14 @@ class InFlight {
 // Starts every request at once, each from a client of its own, and waits for
 // all the answers.
 std::vector<HttpResult> get_all(const std::vector<std::string>& urls,
-                                std::chrono::milliseconds deadline = 20s) {
+                                std::chrono::milliseconds deadline = 20s,
+                                const HttpClientOptions& options = feed_options()) {
   std::vector<std::future<HttpResult>> answers;
   for (const std::string& url : urls) {
     auto answer = std::make_shared<std::promise<HttpResult>>();
     answers.push_back(answer->get_future());
-    make_client()->get({url, deadline},
-                       [answer](HttpResult result) { answer->set_value(std::move(result)); });
+    make_client(options)->get(
+        {url, deadline}, [answer](HttpResult result) { answer->set_value(std::move(result)); });
   }
   std::vector<HttpResult> results;
   for (auto& answer : answers) results.push_back(answer.get());
@@ -466,14 +473,12 @@ TEST(HttpClient, CountsTheTargetHostThroughAProxy) {
   InFlight in_flight(12);
   LoopbackServer proxy;
   in_flight.serve(proxy);
-  ::setenv("http_proxy", proxy.url("").c_str(), 1);
   std::vector<std::string> urls;
   for (int i = 0; i < 10; ++i) {
     urls.push_back("http://a.example.invalid/" + std::to_string(i));
     urls.push_back("http://b.example.invalid/" + std::to_string(i));
   }
-  const std::vector<HttpResult> results = get_all(urls);
-  ::unsetenv("http_proxy");
+  const std::vector<HttpResult> results = get_all(urls, 20s, through_proxy(proxy.url("")));
   for (const HttpResult& result : results) {
     ASSERT_TRUE(result.has_value()) << result.error().description;
   }
@@ -755,9 +760,9 @@ TEST(HttpClient, ThroughAProxyTheRuleHoldsForAddressesWrittenAsIpLiterals) {
   // for has a name, and so counts as public.
   RawServer proxy(
       "HTTP/1.1 302 Found\r\nLocation: http://10.0.0.1/feed\r\nContent-Length: 0\r\n\r\n");
-  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
-  HttpResult result = get("http://feeds.example.invalid/rss");
-  ::unsetenv("http_proxy");
+  HttpResult result =
+      fetch(*make_client(through_proxy("http://127.0.0.1:" + std::to_string(proxy.port()))),
+            {"http://feeds.example.invalid/rss", 10s});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().description,
             "error sending request for url (http://10.0.0.1/feed): a redirect from a public "

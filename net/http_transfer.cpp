@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 
 #include "common/ascii.h"
@@ -95,7 +94,8 @@ void HttpTransfer::begin_hop(std::unique_ptr<HttpTransfer> transfer) {
 void HttpTransfer::pick_proxy(std::unique_ptr<HttpTransfer> transfer) {
   // The proxy is named to curl explicitly, so that the transfer knows whether
   // the address it connects to is the server's or a proxy's.
-  if (std::optional<std::string> proxy = environment_proxy(transfer->url_, &std::getenv)) {
+  if (std::optional<std::string> proxy =
+          environment_proxy(transfer->url_, transfer->client_->options().proxy_environment)) {
     curl_easy_setopt(transfer->easy_, CURLOPT_PROXY, proxy->c_str());  // "": none
     transfer->via_proxy_ = !proxy->empty();
     start_hop(std::move(transfer));

@@ -6,13 +6,13 @@ namespace tavrin::net {
 namespace {
 
 // The first of `names` that is set and not empty.
-const char* first_set(const EnvironmentReader& environment,
-                      std::initializer_list<const char*> names) {
+std::optional<std::string> first_set(const EnvironmentReader& environment,
+                                     std::initializer_list<const char*> names) {
   for (const char* name : names) {
     const char* value = environment(name);
     if (value != nullptr && *value != '\0') return value;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // Whether a no_proxy list exempts `host`: "*", the host itself, or a domain
@@ -37,16 +37,17 @@ bool exempted(std::string_view list, std::string_view host) {
 
 }  // namespace
 
-std::optional<std::string> environment_proxy(const Url& url, const EnvironmentReader& environment) {
-  if (const char* no_proxy = first_set(environment, {"no_proxy", "NO_PROXY"})) {
-    if (exempted(no_proxy, url.host())) return std::string();
-  }
-  const bool https = url.scheme() == "https";
-  const char* proxy = https ? first_set(environment, {"https_proxy", "HTTPS_PROXY"})
-                            : first_set(environment, {"http_proxy"});
-  if (proxy == nullptr) proxy = first_set(environment, {"all_proxy", "ALL_PROXY"});
-  if (proxy == nullptr) return std::nullopt;
-  return std::string(proxy);
+ProxyEnvironment read_proxy_environment(const EnvironmentReader& environment) {
+  return ProxyEnvironment{.http = first_set(environment, {"http_proxy"}),
+                          .https = first_set(environment, {"https_proxy", "HTTPS_PROXY"}),
+                          .all = first_set(environment, {"all_proxy", "ALL_PROXY"}),
+                          .no_proxy = first_set(environment, {"no_proxy", "NO_PROXY"})};
+}
+
+std::optional<std::string> environment_proxy(const Url& url, const ProxyEnvironment& proxies) {
+  if (proxies.no_proxy && exempted(*proxies.no_proxy, url.host())) return std::string();
+  const std::optional<std::string>& proxy = url.scheme() == "https" ? proxies.https : proxies.http;
+  return proxy ? proxy : proxies.all;
 }
 
 std::optional<std::string> curl_proxy(std::string_view gio_proxy) {

@@ -48,7 +48,7 @@ TEST(EnvironmentProxy, EnvironmentVariablesSpeakFirstAsCurlReadsThem) {
       const auto found = c.environment.find(name);
       return found == c.environment.end() ? nullptr : found->second.c_str();
     };
-    EXPECT_EQ(environment_proxy(*Url::parse(c.url), read), c.proxy);
+    EXPECT_EQ(environment_proxy(*Url::parse(c.url), read_proxy_environment(read)), c.proxy);
   }
 }
 

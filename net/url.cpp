@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/ascii.h"
+#include "common/percent_decoding.h"
 #include "net/address_class.h"
 
 namespace tavrin::net {
@@ -78,28 +79,6 @@ std::string percent_encode(std::string_view text, Part part) {
       out += hex[c & 0xF];
     } else {
       out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-int hex_value(char c) {
-  if (common::is_ascii_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-        hex_value(text[i + 2]) >= 0) {
-      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
     }
   }
   return out;
@@ -221,7 +200,7 @@ std::expected<std::string, std::string> checked_host(std::string_view host) {
     if (!literal) return std::unexpected("invalid IPv6 address");
     return std::string(host);
   }
-  std::string decoded = percent_decode(host);
+  std::string decoded = common::percent_decode(host);
   if (decoded.empty()) return std::unexpected("empty host");
   if (std::ranges::any_of(decoded, [](char c) { return c & 0x80; })) {
     std::optional<std::string> ascii = domain_to_ascii(decoded);
@@ -369,12 +348,12 @@ std::string Url::text() const {
 }
 
 std::string Url::user() const {
-  return percent_decode(user_);
+  return common::percent_decode(user_);
 }
 
 std::optional<std::string> Url::password() const {
   if (!password_) return std::nullopt;
-  return percent_decode(*password_);
+  return common::percent_decode(*password_);
 }
 
 std::string Url::redact_user_info(std::string_view input) {

@@ -45,11 +45,14 @@ int run_app() {
   // while it exits.
   const common::LogSink& log = common::stderr_log();
   const Platform& platform = *make_native_platform().release();
-  auto shell = make_native_shell(platform, log);
+  // The environment is read here and nowhere else: the shell's setting now,
+  // the commands' options below.
+  auto shell = make_native_shell(
+      platform, log,
+      ShellOptions{.automation_allowed = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr});
   if (!shell) fatal(log, "cannot start the window toolkit: " + shell.error());
 
-  // The dispatcher as the one command handler, with the commands' options
-  // read from the environment here and nowhere else.
+  // The dispatcher as the one command handler, with the commands' options.
   const Bridge& bridge = *new Bridge(platform, (*shell)->file_dialogs(), (*shell)->notifier(),
                                      command_options_from_environment(std::getenv, log));
   (*shell)->set_command_handler(

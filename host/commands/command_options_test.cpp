@@ -11,7 +11,7 @@
 namespace tavrin::host {
 namespace {
 
-TEST(CommandOptionsFromEnvironment, TakesOnlyTheQuoteServiceAddressAndTheLog) {
+TEST(CommandOptionsFromEnvironment, TakesOnlyTheQuoteServiceAddressTheProxiesAndTheLog) {
   struct Case {
     std::optional<std::string> quote_service_url;
     std::string base_url;
@@ -38,7 +38,33 @@ TEST(CommandOptionsFromEnvironment, TakesOnlyTheQuoteServiceAddressAndTheLog) {
     EXPECT_EQ(options.fetch_quotes.per_symbol_deadline, std::chrono::seconds(10));
     EXPECT_EQ(options.fetch_feed.deadline, std::chrono::seconds(30));
     EXPECT_FALSE(options.fetch_quotes.ca_pem || options.fetch_feed.ca_pem);
+    EXPECT_EQ(options.fetch_feed.random, &fill_from_system_random);
+    EXPECT_EQ(options.fetch_feed.proxy_environment, net::ProxyEnvironment{});
+    EXPECT_EQ(options.fetch_quotes.proxy_environment, net::ProxyEnvironment{});
   }
+}
+
+// Both network commands go by the same proxy variables, read here once.
+TEST(CommandOptionsFromEnvironment, HandsTheProxyVariablesToBothNetworkCommands) {
+  const std::map<std::string, std::string> environment = {
+      {"http_proxy", "http://proxy.example:3128"},
+      {"HTTPS_PROXY", "http://secure.example:3128"},
+      {"ALL_PROXY", "socks5://all.example:1080"},
+      {"no_proxy", "localhost,.intranet.example"},
+  };
+  const common::RecordingLogSink log;
+  const CommandOptions options = command_options_from_environment(
+      [&](const char* name) {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+      },
+      log);
+  const net::ProxyEnvironment expected{.http = "http://proxy.example:3128",
+                                       .https = "http://secure.example:3128",
+                                       .all = "socks5://all.example:1080",
+                                       .no_proxy = "localhost,.intranet.example"};
+  EXPECT_EQ(options.fetch_feed.proxy_environment, expected);
+  EXPECT_EQ(options.fetch_quotes.proxy_environment, expected);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "common/ascii.h"
+#include "common/percent_decoding.h"
 #include "net/url.h"
 
 namespace tavrin::host {
@@ -54,28 +55,6 @@ bool is_clean_text(std::string_view text, bool spaces_allowed) {
   return true;
 }
 
-// The value of a hexadecimal digit, or -1.
-int hex_value(char c) {
-  if (common::is_ascii_digit(c)) return c - '0';
-  const char lower = common::ascii_lower(c);
-  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int high = i + 2 < text.size() && text[i] == '%' ? hex_value(text[i + 1]) : -1;
-    const int low = high >= 0 ? hex_value(text[i + 2]) : -1;
-    if (low >= 0) {
-      out += static_cast<char>(high * 16 + low);
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 std::expected<std::string, std::string> safe_web_link(std::string_view link) {
   if (!is_clean_text(link, false)) {
     return std::unexpected(std::string(kRefusal) +
@@ -104,7 +83,7 @@ std::expected<std::string, std::string> safe_mail_link(std::string_view link) {
     const std::string_view field = fields.substr(0, end);
     fields = end == std::string_view::npos ? std::string_view() : fields.substr(end + 1);
     const std::string name =
-        common::ascii_lowercase(percent_decoded(field.substr(0, field.find('='))));
+        common::ascii_lowercase(common::percent_decode(field.substr(0, field.find('='))));
     if (std::ranges::find(kMailFields, name) == kMailFields.end()) continue;
     safe += separator;
     safe += field;

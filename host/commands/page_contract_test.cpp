@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "feeds/feed_item_json.h"
-#include "feeds/fetch_command.h"
 #include "host/commands/bridge.h"
 #include "host/commands/file_commands.h"
 #include "host/store/app_data_store.h"
@@ -145,8 +144,7 @@ TEST(PageContract, MarketQuoteRowsEndWithThePagesExtraKeysInOrder) {
   }
 }
 
-TEST(PageContract, ErrorTextsThePageTellsApartAreTheHosts) {
-  EXPECT_EQ(contract_text("NOT_A_FEED_ERROR"), feeds::kNotAFeedError);
+TEST(PageContract, TheErrorTextThePageTellsApartIsTheHosts) {
   EXPECT_EQ(contract_text("UNREADABLE_DATA_ERROR_PREFIX"), kUnreadableDataErrorPrefix);
 }
 

@@ -12,8 +12,8 @@
 namespace tavrin::host {
 
 // Every operating-system service the host uses besides the window toolkit,
-// the network and the random source of record ids (feeds/system_random.h):
-// the commands, the store and the shell reach the OS only through it. One
+// the network and the random source of record ids (system_random.h beside
+// it): the commands, the store and the shell reach the OS only through it. One
 // implementation per OS (platform_linux.cpp, windows/platform_win.cpp);
 // tests substitute their own (test_platform.h on disk, memory_platform.h in
 // memory). All of them pass one contract suite (platform_contract_test.cpp).

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/platform/platform.h"
-#include "host/platform/posix_files.h"
+#include "host/platform/platform_files.h"
 
 namespace tavrin::host {
 namespace {
@@ -101,23 +101,23 @@ class LinuxPlatform final : public Platform {
     return std::unexpected(std::move(message));
   }
 
-  bool file_exists(const fs::path& path) const override { return posix::file_exists(path); }
+  bool file_exists(const fs::path& path) const override { return files::file_exists(path); }
   std::expected<std::string, std::string> read_file(const fs::path& path,
                                                     std::size_t max_bytes) const override {
-    return posix::read_file(path, max_bytes);
+    return files::read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(const fs::path& path) const override {
-    return posix::create_folders(path);
+    return files::create_folders(path);
   }
   std::expected<void, std::string> replace_file(const fs::path& path,
                                                 std::string_view bytes) const override {
-    return posix::replace_file(path, bytes);
+    return files::replace_file(path, bytes);
   }
   std::expected<bool, std::string> write_new_file(const fs::path& path,
                                                   std::string_view bytes) const override {
-    return posix::write_new_file(path, bytes);
+    return files::write_new_file(path, bytes);
   }
-  std::tm local_time() const override { return posix::local_time(); }
+  std::tm local_time() const override { return files::local_time(); }
 
   // With a GPU, compositing is cheap and smooth, so the choice stays
   // WebKit's. Without one, accelerated compositing paints every layer with

@@ -1,4 +1,4 @@
-#include "host/platform/posix_files.h"
+#include "host/platform/platform_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace tavrin::host::posix {
+namespace tavrin::host::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,4 +149,4 @@ std::tm local_time() {
   return local;
 }
 
-}  // namespace tavrin::host::posix
+}  // namespace tavrin::host::files

@@ -60,11 +60,21 @@ class Shell {
   virtual const Notifier& notifier() const = 0;
 };
 
+// What the shell takes from the environment, read once at start-up
+// (host/app/app.cpp) like the commands' options.
+struct ShellOptions {
+  // Whether an automation session may take over the view: only when
+  // WebKitWebDriver launched the app, which it tells by setting
+  // WEBKIT_INSPECTOR_SERVER, a variable of WebKit's own.
+  bool automation_allowed = false;
+};
+
 // Starts the platform's toolkit on the calling thread. The shell asks
 // `platform` what the machine offers and writes its diagnostics to `log`;
 // both must outlive it. Error: why it could not start (for example, no
 // display).
 std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platform& platform,
-                                                                     const common::LogSink& log);
+                                                                     const common::LogSink& log,
+                                                                     ShellOptions options);
 
 }  // namespace tavrin::host

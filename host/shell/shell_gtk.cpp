@@ -120,9 +120,11 @@ GdkPixbuf* load_png(std::span<const unsigned char> png) {
 
 class GtkShell final : public Shell {
  public:
-  GtkShell(const Platform& platform, const common::LogSink& log, bool software_only)
+  GtkShell(const Platform& platform, const common::LogSink& log, ShellOptions options,
+           bool software_only)
       : platform_(platform),
         log_(log),
+        options_(options),
         software_only_(software_only),
         app_(gtk_application_new(TAVRIN_APP_ID, G_APPLICATION_DEFAULT_FLAGS), g_object_unref),
         notifier_(G_APPLICATION(app_.get())),
@@ -188,6 +190,7 @@ class GtkShell final : public Shell {
   const common::LogSink& log_;
   CommandHandler handler_;
   BakedConfig config_;
+  const ShellOptions options_;
   bool software_only_;  // see Platform::can_render_with_gpu()
   bool closing_ = false;
   std::optional<std::string> open_error_;  // why the window could not be opened
@@ -227,9 +230,8 @@ WebKitWebContext* GtkShell::make_context() {
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context, std::string(kAppScheme).c_str(),
                                          on_scheme_request, this, nullptr);
-  // WebKitWebDriver sets this variable of WebKit's own when it launches the
-  // app; only then may a session take over the view.
-  if (g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr) {
+  // Only a run that WebKitWebDriver launched may hand the view to a session.
+  if (options_.automation_allowed) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), this);
   }
@@ -494,7 +496,8 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 }  // namespace
 
 std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platform& platform,
-                                                                     const common::LogSink& log) {
+                                                                     const common::LogSink& log,
+                                                                     ShellOptions options) {
   // Names the window's class after the app so desktops match the window to
   // its .desktop entry.
   g_set_prgname(TAVRIN_APP_ID);
@@ -508,7 +511,7 @@ std::expected<std::unique_ptr<Shell>, std::string> make_native_shell(const Platf
     return std::unexpected(std::string("cannot open the display"));
   }
   gdk_set_program_class(TAVRIN_APP_ID);
-  return std::make_unique<GtkShell>(platform, log, software_only);
+  return std::make_unique<GtkShell>(platform, log, options, software_only);
 }
 
 }  // namespace tavrin::host

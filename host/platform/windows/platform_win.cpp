@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "host/platform/platform.h"
-#include "host/platform/windows/win32_files.h"
+#include "host/platform/platform_files.h"
 #include "host/platform/windows/win32_text.h"
 
 namespace tavrin::host {
@@ -105,23 +105,23 @@ class WindowsPlatform final : public Platform {
     return std::unexpected(win32::error_text(error));
   }
 
-  bool file_exists(const fs::path& path) const override { return win32::file_exists(path); }
+  bool file_exists(const fs::path& path) const override { return files::file_exists(path); }
   std::expected<std::string, std::string> read_file(const fs::path& path,
                                                     std::size_t max_bytes) const override {
-    return win32::read_file(path, max_bytes);
+    return files::read_file(path, max_bytes);
   }
   std::expected<void, std::string> create_folders(const fs::path& path) const override {
-    return win32::create_folders(path);
+    return files::create_folders(path);
   }
   std::expected<void, std::string> replace_file(const fs::path& path,
                                                 std::string_view bytes) const override {
-    return win32::replace_file(path, bytes);
+    return files::replace_file(path, bytes);
   }
   std::expected<bool, std::string> write_new_file(const fs::path& path,
                                                   std::string_view bytes) const override {
-    return win32::write_new_file(path, bytes);
+    return files::write_new_file(path, bytes);
   }
-  std::tm local_time() const override { return win32::local_time(); }
+  std::tm local_time() const override { return files::local_time(); }
 
   // WebView2 picks its own way to draw; Windows always offers Direct3D,
   // in software (WARP) where there is no GPU.

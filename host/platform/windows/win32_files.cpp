@@ -1,6 +1,6 @@
 #ifdef _WIN32
 
-#include "host/platform/windows/win32_files.h"
+#include "host/platform/platform_files.h"
 
 #include <windows.h>
 
@@ -9,8 +9,10 @@
 
 #include "host/platform/windows/win32_text.h"
 
-namespace tavrin::host::win32 {
+namespace tavrin::host::files {
 namespace {
+
+using win32::error_text;
 
 namespace fs = std::filesystem;
 
@@ -196,6 +198,6 @@ std::tm local_time() {
   return local;
 }
 
-}  // namespace tavrin::host::win32
+}  // namespace tavrin::host::files
 
 #endif  // _WIN32

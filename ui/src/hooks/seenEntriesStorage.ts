@@ -4,7 +4,7 @@
 
 import { parseSeenEntries, type SeenEntries } from "../model/newEntries";
 
-export const seenEntriesStorageKey = "seenEntries";
+const seenEntriesStorageKey = "seenEntries";
 
 /** Keeps what notifying tiles have seen between runs. */
 export interface SeenEntriesStorage {

@@ -24,9 +24,6 @@ export const MARKET_QUOTE_KEYS = ["symbol", "price", "change", "changePercent", 
  *  that do not know them ignore them; this one reads them when present. */
 export const MARKET_QUOTE_EXTRA_KEYS = ["currency", "name", "time", "closes"] as const;
 
-/** fetch_rss_feed's answer when the address answered, but not with a feed. */
-export const NOT_A_FEED_ERROR = "Unable to parse feed as RSS or Atom";
-
 /** How load_app_data's failures begin when the stored text itself is unusable. */
 export const UNREADABLE_DATA_ERROR_PREFIX = "Failed to read data: ";
 

@@ -17,14 +17,14 @@ import MemberFailures from "./MemberFailures";
 import ReadControls from "./ReadControls";
 
 /** A one-row tile has room for a few entries only. */
-export function visibleCount(layout: Partial<TileLayout> | undefined): number {
+function visibleCount(layout: Partial<TileLayout> | undefined): number {
   return readTileLayout(layout).h === 1 ? 3 : 10;
 }
 
 /** Shown where the tile's filters let no entry through. */
-export const ALL_FILTERED_TEXT = "No entries match this tile's filters";
+const ALL_FILTERED_TEXT = "No entries match this tile's filters";
 
-export function colourOverrides(style: TileStyle | undefined): CSSProperties {
+function colourOverrides(style: TileStyle | undefined): CSSProperties {
   const colour = (value: unknown) => (typeof value === "string" && value !== "" ? value : undefined);
   return {
     backgroundColor: colour(style?.backgroundColor),

@@ -25,7 +25,7 @@ function fetchErrorText(failure: unknown): string {
 const NO_SYMBOLS_TEXT = "No symbols configured";
 
 /** A watch's quotes as a tile source. */
-export function quotesSource(watch: Pick<Watch, "id" | "symbols">): TileSource<MarketQuote> {
+function quotesSource(watch: Pick<Watch, "id" | "symbols">): TileSource<MarketQuote> {
   const symbols = watch.symbols ?? [];
   return {
     key: watchQuotesKey(watch),

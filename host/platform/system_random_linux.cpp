@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <random>
 
-#include "feeds/system_random.h"
+#include "host/platform/system_random.h"
 
-namespace tavrin::feeds {
+namespace tavrin::host {
 
 void fill_from_system_random(std::span<std::uint8_t> out) {
   std::size_t filled = 0;
@@ -22,4 +22,4 @@ void fill_from_system_random(std::span<std::uint8_t> out) {
   }
 }
 
-}  // namespace tavrin::feeds
+}  // namespace tavrin::host

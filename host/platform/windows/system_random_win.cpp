@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <random>
 
-#include "feeds/system_random.h"
+#include "host/platform/system_random.h"
 
-namespace tavrin::feeds {
+namespace tavrin::host {
 
 void fill_from_system_random(std::span<std::uint8_t> out) {
   while (!out.empty()) {
@@ -26,6 +26,6 @@ void fill_from_system_random(std::span<std::uint8_t> out) {
   }
 }
 
-}  // namespace tavrin::feeds
+}  // namespace tavrin::host
 
 #endif  // _WIN32
