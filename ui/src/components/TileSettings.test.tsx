@@ -2,7 +2,7 @@ import { cleanup, fireEvent, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Feed, Tile, Watch } from "../model/appData";
-import { newCombinedTile } from "../tiles/combined/combinedTiles";
+import { newCombinedTile } from "../tiles/combined/record";
 import { combinedTileKind } from "../tiles/combined/kind";
 import { feedTileKind } from "../tiles/feed/kind";
 import { marketTileKind } from "../tiles/market/kind";

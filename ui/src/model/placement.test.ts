@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { AppData, Tile } from "./appData";
-import { newCombinedTile } from "../tiles/combined/combinedTiles";
+import { newCombinedTile } from "../tiles/combined/record";
 import { TILE_KINDS, shownTileIds } from "../tiles/registry";
 import { BREAKPOINT_NAMES, COLUMNS, type BreakpointName, type GridBox } from "./layouts";
 import { arrangeTiles, firstFreePlace, layoutOnScreen, placeNewTiles, restoreLayouts } from "./placement";

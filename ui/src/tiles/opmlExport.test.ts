@@ -1,8 +1,8 @@
 import { expect, it } from "vitest";
 import type { Feed } from "../model/appData";
-import { newCombinedTile } from "./combined/combinedTiles";
-import { newFeedTile } from "./feed/feedTile";
-import { newMarketTile } from "./market/marketTile";
+import { newCombinedTile } from "./combined/record";
+import { newFeedTile } from "./feed/record";
+import { newMarketTile } from "./market/record";
 import { listedFeedCount, subscriptionList } from "./opmlExport";
 
 const feeds: Feed[] = [1, 2, 3, 4, 5].map((n) => ({ id: `feed-${n}`, title: `F${n}`, url: `https://${n}.test/` }));

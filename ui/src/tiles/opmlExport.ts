@@ -3,7 +3,7 @@
 
 import type { AppData, Feed } from "../model/appData";
 import type { SubscriptionList } from "../model/opml";
-import { memberFeeds, readCombinedTile } from "./combined/combinedTiles";
+import { memberFeeds, readCombinedTile } from "./combined/record";
 import { plainFeedId } from "./tileListChanges";
 
 /**

@@ -3,8 +3,8 @@ import fc from "fast-check";
 import { describe, expect, it } from "vitest";
 import { EMPTY_APP_DATA, type AppData, type Feed, type Tile } from "../model/appData";
 import { decodeXmlBytes, readOpml, writeOpml, type OpmlEntry } from "../model/opml";
-import { newCombinedTile } from "./combined/combinedTiles";
-import { newFeedTile } from "./feed/feedTile";
+import { newCombinedTile } from "./combined/record";
+import { newFeedTile } from "./feed/record";
 import { subscriptionList } from "./opmlExport";
 import { applyImport, exportResultText, importResultText, planImport, type ImportPlan } from "./opmlImport";
 

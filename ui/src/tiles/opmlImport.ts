@@ -6,8 +6,8 @@
 import { isWebAddress } from "../model/addresses";
 import type { AppData, Feed, Tile } from "../model/appData";
 import type { OpmlEntry, OpmlFolder } from "../model/opml";
-import { freeTileId, memberIds, newCombinedTile, readCombinedTile } from "./combined/combinedTiles";
-import { newFeedTiles } from "./feed/feedTile";
+import { freeTileId, memberIds, newCombinedTile, readCombinedTile } from "./combined/record";
+import { newFeedTiles } from "./feed/record";
 import { plainFeedId } from "./tileListChanges";
 
 /** Feeds that join a combined tile the user already has. */

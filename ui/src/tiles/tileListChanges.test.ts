@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import type { Feed, Tile } from "../model/appData";
-import { newFeedTile } from "./feed/feedTile";
-import { newMarketTile } from "./market/marketTile";
-import { memberFeeds, newCombinedTile, readCombinedTile } from "./combined/combinedTiles";
+import { newFeedTile } from "./feed/record";
+import { newMarketTile } from "./market/record";
+import { memberFeeds, newCombinedTile, readCombinedTile } from "./combined/record";
 import { combineFeeds, splitCombinedTile, tilesWithoutFeed } from "./tileListChanges";
 
 const feeds: Feed[] = ["feed-1", "feed-2", "feed-3"].map((id) => ({ id, title: id, url: `https://${id}.test/` }));

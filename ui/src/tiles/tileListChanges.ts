@@ -2,8 +2,8 @@
 // splitting one into feed tiles, and a feed leaving every tile. No React.
 
 import type { Feed, Tile } from "../model/appData";
-import { freeTileId, isCombinedTile, memberFeeds, memberIds, newCombinedTile } from "./combined/combinedTiles";
-import { newFeedTiles, readFeedTile } from "./feed/feedTile";
+import { freeTileId, isCombinedTile, memberFeeds, memberIds, newCombinedTile } from "./combined/record";
+import { newFeedTiles, readFeedTile } from "./feed/record";
 import { feedTileKind } from "./feed/kind";
 import { TILE_KINDS, kindOf } from "./registry";
 

@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
 import type { AppData, Tile } from "../model/appData";
 import { colourInputValue, intervalLabel, refreshChoices, withSettingsSaved } from "../model/tileSettings";
-import { newCombinedTile } from "./combined/combinedTiles";
+import { newCombinedTile } from "./combined/record";
 import { combinedTileKind } from "./combined/kind";
-import { applyFeedSettings, feedSettingsForm, type FeedSettingsForm } from "./feed/feedSettings";
+import { applyFeedSettings, feedSettingsForm, type FeedSettingsForm } from "./feed/settingsRules";
 import { feedTileKind } from "./feed/kind";
 import { marketTileKind } from "./market/kind";
-import { applyWatchSettings, watchSettingsForm, type WatchSettingsForm } from "./market/watchSettings";
+import { applyWatchSettings, watchSettingsForm, type WatchSettingsForm } from "./market/settingsRules";
 import { TILE_KINDS } from "./registry";
 import { settingsTarget } from "./settingsTarget";
 import { feed, feedTile, watch } from "../testing/settingsRecords";

@@ -5,7 +5,7 @@ import SettingsTextField from "../../components/settings/SettingsTextField";
 import { useSettingsForm } from "../../components/settings/useSettingsForm";
 import { readEntryLook } from "../entryList/entryLook";
 import type { SettingsFormProps } from "../kind";
-import { applyCombinedSettings, combinedSettingsForm, type CombinedSettingsTarget } from "./combinedSettings";
+import { applyCombinedSettings, combinedSettingsForm, type CombinedSettingsTarget } from "./settingsRules";
 import MemberFeedsField from "./MemberFeedsField";
 
 /** The settings of a combined tile: its name, feeds, interval, look and

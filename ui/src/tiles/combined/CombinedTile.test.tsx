@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { Feed, Tile } from "../../model/appData";
-import { newCombinedTile } from "./combinedTiles";
+import { newCombinedTile } from "./record";
 import type { FeedItem } from "../../model/feedItems";
 import CombinedTile from "./CombinedTile";
 import FeedTile from "../feed/FeedTile";

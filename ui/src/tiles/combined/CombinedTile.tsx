@@ -4,7 +4,7 @@ import { FEED_REFRESH_MINUTES } from "../../model/feedForm";
 import { refreshPeriodMs } from "../../model/refresh";
 import { useFeedSources } from "../../hooks/useFeedItems";
 import EntryListTile from "../entryList/EntryListTile";
-import { readCombinedTile } from "./combinedTiles";
+import { readCombinedTile } from "./record";
 
 export interface CombinedTileProps {
   tile: Tile;

@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
 import type { Feed } from "../../model/appData";
-import { feedsToAdd } from "./combinedSettings";
+import { feedsToAdd } from "./settingsRules";
 
 export interface MemberFeedsFieldProps {
   /** Every feed, to name the members and to choose new ones from. */

@@ -2,9 +2,9 @@ import { feedEntriesKey } from "../../model/storeKeys";
 import { entryTileName } from "../entryList/entryLook";
 import { defineTileKind } from "../kind";
 import CombinedSettings from "./CombinedSettings";
-import type { CombinedSettingsTarget } from "./combinedSettings";
+import type { CombinedSettingsTarget } from "./settingsRules";
 import CombinedTile, { type CombinedTileProps } from "./CombinedTile";
-import { COMBINED_TILE_TYPE, memberFeeds, readCombinedTile, type CombinedTileRecord } from "./combinedTiles";
+import { COMBINED_TILE_TYPE, memberFeeds, readCombinedTile, type CombinedTileRecord } from "./record";
 
 /** A tile listing the entries of several feeds as one list. */
 export const combinedTileKind = defineTileKind<CombinedTileRecord, CombinedTileProps, CombinedSettingsTarget>({

@@ -5,7 +5,7 @@ import SettingsTextField from "../../components/settings/SettingsTextField";
 import { useSettingsForm } from "../../components/settings/useSettingsForm";
 import { readEntryLook } from "../entryList/entryLook";
 import type { SettingsFormProps } from "../kind";
-import { applyFeedSettings, feedSettingsForm, type FeedSettingsTarget } from "./feedSettings";
+import { applyFeedSettings, feedSettingsForm, type FeedSettingsTarget } from "./settingsRules";
 
 /** The settings of a feed, and of its tile when there is one (a feed edited
  *  from the feed list has its tile's fields only when it has one tile). */

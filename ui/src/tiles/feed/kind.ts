@@ -2,9 +2,9 @@ import { feedEntriesKey } from "../../model/storeKeys";
 import { entryTileName } from "../entryList/entryLook";
 import { defineTileKind } from "../kind";
 import FeedSettings from "./FeedSettings";
-import type { FeedSettingsTarget } from "./feedSettings";
+import type { FeedSettingsTarget } from "./settingsRules";
 import FeedTile, { type FeedTileProps } from "./FeedTile";
-import { FEED_TILE_TYPE, readFeedTile, type FeedTileRecord } from "./feedTile";
+import { FEED_TILE_TYPE, readFeedTile, type FeedTileRecord } from "./record";
 
 /** A tile listing one feed's entries. */
 export const feedTileKind = defineTileKind<FeedTileRecord, FeedTileProps, FeedSettingsTarget>({

@@ -3,7 +3,7 @@ import SettingsForm from "../../components/settings/SettingsForm";
 import SettingsTextField from "../../components/settings/SettingsTextField";
 import { useSettingsForm } from "../../components/settings/useSettingsForm";
 import type { SettingsFormProps } from "../kind";
-import { applyWatchSettings, watchSettingsForm, type WatchSettingsTarget } from "./watchSettings";
+import { applyWatchSettings, watchSettingsForm, type WatchSettingsTarget } from "./settingsRules";
 
 /** The settings of a market watch: its name, symbols and interval. */
 export default function WatchSettings({ target: { watch }, onSave, onCancel }: SettingsFormProps<WatchSettingsTarget>) {

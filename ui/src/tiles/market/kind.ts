@@ -1,9 +1,9 @@
 import { watchQuotesKey } from "../../model/storeKeys";
 import { defineTileKind } from "../kind";
-import { MARKET_TILE_TYPE, readMarketTile, type MarketTileRecord } from "./marketTile";
+import { MARKET_TILE_TYPE, readMarketTile, type MarketTileRecord } from "./record";
 import MarketTile, { type MarketTileProps } from "./MarketTile";
 import WatchSettings from "./WatchSettings";
-import type { WatchSettingsTarget } from "./watchSettings";
+import type { WatchSettingsTarget } from "./settingsRules";
 
 /** A tile showing one market watch's quotes. */
 export const marketTileKind = defineTileKind<MarketTileRecord, MarketTileProps, WatchSettingsTarget>({

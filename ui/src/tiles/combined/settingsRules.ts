@@ -6,7 +6,7 @@ import type { Feed, Tile } from "../../model/appData";
 import { FEED_REFRESH_MINUTES } from "../../model/feedForm";
 import { NO_COLOUR_EDITS, effectiveInterval, type FieldErrors, type SettingsResult } from "../../model/tileSettings";
 import { lookFields, withLookSaved, type LookFields } from "../entryList/entryLook";
-import { readCombinedTile } from "./combinedTiles";
+import { readCombinedTile } from "./record";
 
 export const MISSING_TILE_NAME_TEXT = "Please enter a name";
 export const NO_MEMBER_FEEDS_TEXT = "Keep at least one feed in this tile";

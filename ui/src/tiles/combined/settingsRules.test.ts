@@ -5,8 +5,8 @@ import {
   combinedSettingsForm,
   feedsToAdd,
   type CombinedSettingsForm,
-} from "./combinedSettings";
-import { newCombinedTile } from "./combinedTiles";
+} from "./settingsRules";
+import { newCombinedTile } from "./record";
 
 const feeds: Feed[] = [1, 2, 3].map((n) => ({ id: `feed-${n}`, title: `F${n}`, url: `https://${n}.test/` }));
 const tile: Tile = { ...newCombinedTile("tile-1", "Mixed", ["feed-2", "gone", "feed-1"]), pinned: true };

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { newMarketTile } from "../market/marketTile";
-import { newFeedTile, newFeedTiles } from "./feedTile";
+import { newMarketTile } from "../market/record";
+import { newFeedTile, newFeedTiles } from "./record";
 
 describe("newFeedTiles", () => {
   it("gives every feed a default tile numbered like it, never reusing a tile id", () => {
