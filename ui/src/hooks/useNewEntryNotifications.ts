@@ -7,7 +7,7 @@ import type { FeedItem } from "../model/feedItems";
 import { forgetSeen, noteFetchedEntries, type SeenEntries } from "../model/newEntries";
 import { notificationsFor, type TileNews } from "../model/notificationText";
 import { tileFeedIds, tileName, tileNotifies, useTileKinds, type TileKinds } from "../tiles/registry";
-import { useFeedSources } from "./useFeedItems";
+import { useFeedSources } from "./feedSources";
 import { useSeenEntriesStore } from "./seenEntriesStore";
 import { useSourceAnswers } from "./useTileSources";
 

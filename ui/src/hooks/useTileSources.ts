@@ -162,10 +162,14 @@ export function useSourceAnswers<T>(sources: readonly TileSource<T>[]): readonly
   );
   const records = useQueries({ queries: sources.map(({ key }): UseQueryOptions<T[]> => ({ queryKey: key })), combine });
   // The store counts every answer, also one equal to the last in the same
-  // millisecond; each one renders this again, with new records.
-  return sources.map(({ key }, index) => ({
-    key,
-    records: records[index],
-    answers: store.getQueryState(key)?.dataUpdateCount ?? 0,
-  }));
+  // millisecond; each one brings new records, and so a new list here.
+  return useMemo(
+    () =>
+      sources.map(({ key }, index) => ({
+        key,
+        records: records[index],
+        answers: store.getQueryState(key)?.dataUpdateCount ?? 0,
+      })),
+    [store, sources, records],
+  );
 }

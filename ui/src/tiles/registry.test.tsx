@@ -52,8 +52,12 @@ describe("the registry of tile kinds", () => {
     const noteCell = within(cell("tile-2")!);
     expect(noteCell.getByText("Hello")).toBeTruthy();
     expect(noteCell.getByText("Home server")).toBeTruthy();
-    // A kind without a network source calls nothing.
-    expect(invoke.mock.calls.map(([command]) => command)).not.toContain("fetch_market_quotes");
+    // A kind without a network source calls nothing: every request is the
+    // document's or the feed tile's.
+    for (const [command, args] of invoke.mock.calls) {
+      if (command === "load_app_data" || command === "save_app_data") continue;
+      expect([command, args]).toEqual(["fetch_rss_feed", { url: feed.url, feedId: feed.id }]);
+    }
 
     await user.click(screen.getByRole("button", { name: "Arrange tiles" }));
     const [first, second] = [savedTile("tile-1").layout, savedTile("tile-2").layout];

@@ -2,7 +2,7 @@ import { useMemo } from "react";
 import type { Feed, Tile } from "../../model/appData";
 import { FEED_REFRESH_MINUTES } from "../../model/feedForm";
 import { refreshPeriodMs } from "../../model/refresh";
-import { useFeedSources } from "../../hooks/useFeedItems";
+import { useFeedSources } from "../../hooks/feedSources";
 import EntryListTile from "../entryList/EntryListTile";
 import { readCombinedTile } from "./record";
 
