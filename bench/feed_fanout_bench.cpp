@@ -21,7 +21,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -32,6 +34,7 @@
 #include "host/commands/fake_file_dialogs.h"
 #include "host/commands/fake_notifier.h"
 #include "host/platform/platform.h"
+#include "host/store/entries/store_thread.h"
 
 extern char** environ;
 
@@ -103,14 +106,14 @@ double run_curl(const std::string& config_path) {
   return seconds;
 }
 
-double run_ours(const tavrin::host::Bridge& bridge, const std::vector<nlohmann::json>& calls) {
+double run_ours(const tavrin::host::Bridge& bridge, const std::vector<std::string>& calls) {
   std::mutex mutex;
   std::condition_variable all_done;
   int answered = 0;
   int failed = 0;
   std::string failure;
   const auto start = Clock::now();
-  for (const nlohmann::json& args : calls) {
+  for (const std::string& args : calls) {
     bridge.dispatch("fetch_rss_feed", args, [&](tavrin::common::CommandResult result) {
       std::lock_guard lock(mutex);
       if (!result || !result->starts_with("[{")) {
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
   // Forks, so it comes before anything starts a thread.
   tavrin::bench::DelayedHttpServer server(kServerDelay, feed_body);
 
-  std::vector<nlohmann::json> calls;
+  std::vector<std::string> calls;  // the argument texts, as the page sends them
   char config_path[] = "/tmp/tavrin-fanout-XXXXXX";
   const int config_fd = mkstemp(config_path);
   {
@@ -150,7 +153,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kFeeds; ++i) {
       const std::string url = server.url("/feeds/" + std::to_string(i) + ".xml",
                                          "f" + std::to_string(i) + ".localhost");
-      calls.push_back({{"url", url}, {"feedId", "feed-" + std::to_string(i)}});
+      calls.push_back(nlohmann::json{{"url", url}, {"feedId", "feed-" + std::to_string(i)}}.dump());
       config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
     }
   }
@@ -159,7 +162,12 @@ int main(int argc, char** argv) {
   const auto platform = tavrin::host::make_native_platform();
   const tavrin::host::FakeFileDialogs no_dialogs;  // the benchmark opens none
   const tavrin::host::FakeNotifier no_notifier;    // and shows none
-  const tavrin::host::Bridge bridge(*platform, no_dialogs, no_notifier,
+  // No store command is called: the entry store is never opened.
+  tavrin::host::entries::StoreThread no_store([] {
+    return std::expected<std::unique_ptr<tavrin::host::entries::EntryStore>, std::string>(
+        std::unexpected(std::string("no entry store in the benchmark")));
+  });
+  const tavrin::host::Bridge bridge(*platform, no_dialogs, no_notifier, no_store,
                                     tavrin::host::CommandOptions{});
   const long baseline_kib = peak_rss_kib();
 

@@ -11,10 +11,10 @@
 // The threading rule for replies, the one rule every command follows:
 // a command calls its Reply exactly once, from whatever thread it happens to
 // be on when the answer is ready: the window thread for the inline commands,
-// the worker the bridge started it on, or the worker that received its last
-// response, even before the command's own function has returned. Nothing is
-// re-queued just to change threads; the shell moves every answer to the
-// window thread itself.
+// the worker the bridge started it on, the worker that received its last
+// response, or the store thread for the entry store's commands, even before
+// the command's own function has returned. Nothing is re-queued just to
+// change threads; the shell moves every answer to the window thread itself.
 
 namespace tavrin::common {
 

@@ -1,16 +1,21 @@
 // A page call envelope through the shell's envelope reading and the bridge's
-// dispatch and argument decoding. The network commands are replaced by stubs
-// (defined below, in place of the real ones) so that no input reaches the
-// network; file dialogs are cancelled at once, notifications go nowhere, and
-// the data folder cannot be resolved (and lies in memory), so no input
-// reaches the disk.
+// dispatch, argument parsing and decoding, for every kind of command. The
+// network commands are replaced by stubs (defined below, in place of the
+// real ones) so that no input reaches the network; file dialogs are
+// cancelled at once, notifications go nowhere, the data folder cannot be
+// resolved (and lies in memory), so no input reaches the disk, and the
+// entry store is one in memory that answers with what it was given, so the
+// store commands' answers are written from fuzzed text.
 // Every handled call must reply exactly once.
 #include <cstdint>
 #include <cstdlib>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
@@ -20,6 +25,7 @@
 #include "host/commands/notifier.h"
 #include "host/platform/memory_platform.h"
 #include "host/shell/page_calls.h"
+#include "host/store/entries/store_thread.h"
 #include "market/fetch_command.h"
 
 namespace tavrin::feeds {
@@ -55,6 +61,65 @@ class SilentNotifier final : public tavrin::host::Notifier {
   }
 };
 
+// Answers every store call from what it was handed: the states of the
+// entries stored, an entry per feed, key or query asked about.
+class EchoStore final : public tavrin::host::entries::EntryStore {
+ public:
+  using Entry = tavrin::host::entries::StoredEntry;
+
+  std::expected<std::vector<tavrin::host::entries::EntryState>, std::string> store_entries(
+      const std::string& feed_id, const std::optional<std::string>& title,
+      const std::vector<tavrin::host::entries::IncomingEntry>& items) override {
+    std::vector<tavrin::host::entries::EntryState> states;
+    for (const auto& item : items) {
+      states.push_back({item.key, false, false});
+      last_ = {.feed_id = feed_id,
+               .key = item.key,
+               .id = item.id,
+               .title = item.title,
+               .link = item.link,
+               .description = item.description,
+               .content = item.content,
+               .author = item.author,
+               .pub_date = item.pub_date,
+               .pub_date_raw = item.pub_date_raw,
+               .thumbnail = item.thumbnail,
+               .feed_title = title.value_or(item.text)};
+    }
+    return states;
+  }
+  std::expected<std::vector<tavrin::host::entries::StoredFeed>, std::string> load_entries(
+      const std::vector<std::string>& feed_ids, std::size_t limit) override {
+    std::vector<tavrin::host::entries::StoredFeed> feeds;
+    for (const auto& id : feed_ids) {
+      feeds.push_back({id, static_cast<tavrin::host::entries::Millis>(limit), {last_}});
+    }
+    return feeds;
+  }
+  std::expected<std::vector<tavrin::host::entries::SearchHit>, std::string> search_entries(
+      const tavrin::host::entries::SearchRequest& request) override {
+    return std::vector<tavrin::host::entries::SearchHit>{
+        {last_, {{0, request.limit}}, request.query, {{request.limit, 0}}}};
+  }
+  std::expected<void, std::string> set_entry_state(
+      const tavrin::host::entries::StateChange& change) override {
+    if (!change.entries.empty()) notice_ = change.entries.back().key;
+    return {};
+  }
+  std::expected<std::vector<Entry>, std::string> saved_entries(
+      std::size_t, std::optional<tavrin::host::entries::Millis> before) override {
+    Entry entry = last_;
+    entry.saved_at = before;
+    return std::vector<Entry>{entry};
+  }
+  std::expected<void, std::string> forget_feed_entries(const std::string&) override { return {}; }
+  std::optional<std::string> take_notice() override { return std::exchange(notice_, std::nullopt); }
+
+ private:
+  Entry last_;
+  std::optional<std::string> notice_;
+};
+
 }  // namespace
 
 namespace tavrin::market {
@@ -73,7 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   static const CancelledDialogs dialogs;
   static const SilentNotifier notifier;
-  static const host::Bridge bridge(*platform, dialogs, notifier, host::CommandOptions{});
+  // Never destroyed: its thread serves every input until the process ends.
+  static host::entries::StoreThread* const store_thread = new host::entries::StoreThread(
+      []() -> std::expected<std::unique_ptr<host::entries::EntryStore>, std::string> {
+        return std::make_unique<EchoStore>();
+      });
+  static const host::Bridge bridge(*platform, dialogs, notifier, *store_thread,
+                                   host::CommandOptions{});
 
   auto call = host::read_page_call(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!call) return 0;

@@ -12,6 +12,8 @@
 
 #include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
+#include "host/commands/arguments.h"
+#include "host/commands/entry_commands.h"
 #include "host/commands/file_commands.h"
 #include "host/commands/link_opener.h"
 #include "host/store/app_data_store.h"
@@ -24,90 +26,7 @@ namespace {
 
 using nlohmann::json;
 
-template <typename T>
-using Decoded = std::expected<T, std::string>;
-
-// The rejection for an argument that is missing or of the wrong type. Keys
-// are decoded in the handler's parameter order and the first failure wins.
-std::string argument_error(std::string_view command, std::string_view key,
-                           std::string_view problem) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-         "`: " + std::string(problem);
-}
-
-// Looks `key` up; an argument value that is not an object has no keys.
-const json* find_argument(const json& args, std::string_view key) {
-  if (!args.is_object()) return nullptr;
-  auto found = args.find(key);
-  return found == args.end() ? nullptr : &*found;
-}
-
-Decoded<std::string> string_argument(const json& args, std::string_view command,
-                                     std::string_view key) {
-  const json* value = find_argument(args, key);
-  if (value == nullptr) return std::unexpected(argument_error(command, key, "missing field"));
-  if (!value->is_string()) {
-    return std::unexpected(argument_error(
-        command, key, std::string("expected a string, found ") + value->type_name()));
-  }
-  return value->get<std::string>();
-}
-
-Decoded<std::vector<std::string>> strings_argument(const json& args, std::string_view command,
-                                                   std::string_view key) {
-  const json* value = find_argument(args, key);
-  if (value == nullptr) return std::unexpected(argument_error(command, key, "missing field"));
-  if (!value->is_array()) {
-    return std::unexpected(argument_error(
-        command, key, std::string("expected an array of strings, found ") + value->type_name()));
-  }
-  std::vector<std::string> strings;
-  strings.reserve(value->size());
-  for (const json& element : *value) {
-    if (!element.is_string()) {
-      return std::unexpected(argument_error(command, key,
-                                            "expected a string at index " +
-                                                std::to_string(strings.size()) + ", found " +
-                                                element.type_name()));
-    }
-    strings.push_back(element.get<std::string>());
-  }
-  return strings;
-}
-
 constexpr std::string_view kJsonNull = "null";
-
-// No command reads arguments nested more than a level or two. Deeper ones
-// are refused before anything copies, decodes or prints them, since those
-// walks recurse once per level and a page could exhaust the stack.
-constexpr std::size_t kMaxArgumentDepth = 64;
-
-// Whether `value` nests deeper than kMaxArgumentDepth; walks without recursion.
-bool nests_too_deep(const json& value) {
-  std::vector<std::pair<const json*, std::size_t>> pending{{&value, 1}};
-  while (!pending.empty()) {
-    const auto [node, depth] = pending.back();
-    pending.pop_back();
-    if (!node->is_structured()) continue;
-    if (depth > kMaxArgumentDepth) return true;
-    for (const json& child : *node) pending.emplace_back(&child, depth + 1);
-  }
-  return false;
-}
-
-// The argument error for arguments nested too deeply, naming the first key
-// that is; nullopt when the arguments are fine.
-std::optional<std::string> depth_error(std::string_view command, const json& args) {
-  constexpr std::string_view kProblem = "nested too deeply";
-  if (!args.is_object()) {
-    if (nests_too_deep(args)) return argument_error(command, "args", kProblem);
-    return std::nullopt;
-  }
-  for (const auto& [key, value] : args.items()) {
-    if (nests_too_deep(value)) return argument_error(command, key, kProblem);
-  }
-  return std::nullopt;
-}
 
 // What a command may use besides its arguments.
 struct CommandContext {
@@ -116,6 +35,8 @@ struct CommandContext {
   const Notifier& notifier;
   const CommandOptions& options;
   UnreadableKeeper& keeper;  // only the inline app data commands touch it
+  // The entry store, for the store commands on the store thread only.
+  entries::OpenStore store = std::unexpected(std::string());
 };
 
 void run_load_app_data(const CommandContext& context, const json&, common::Reply reply) {
@@ -210,29 +131,59 @@ void run_show_notification(const CommandContext& context, const json& args, comm
   reply(std::string(kJsonNull));
 }
 
+// Store commands run as tasks of the store thread, where the store lives.
+template <common::CommandResult (*Run)(const json& args, const entries::OpenStore& store)>
+void run_on_store(const CommandContext& context, const json& args, common::Reply reply) {
+  reply(Run(args, context.store));
+}
+
+// Where a command starts, and so where its argument text is parsed.
+enum class Runs {
+  // On the caller's (window) thread: the app data commands and
+  // show_notification reply there, the file commands show their dialog there
+  // and reply later. Their arguments are small.
+  kInline,
+  // As a runtime task, since it waits on the network or the OS.
+  kRuntime,
+  // As a task of the store thread, in arrival order with the other store
+  // commands; a burst of fetch answers is parsed there, off the window.
+  kStore,
+};
+
 struct Command {
   std::string_view name;
-  // Inline commands start on the caller's (window) thread: the app data
-  // commands and show_notification reply there, the file commands show their
-  // dialog there and reply later. The others run as runtime tasks.
-  bool runs_inline;
+  Runs runs;
   // Decodes the arguments and replies exactly once.
   void (*run)(const CommandContext& context, const json& args, common::Reply reply);
 };
 
 // The host commands: the only calls the page can make.
 constexpr std::array kCommands{
-    Command{"load_app_data", true, run_load_app_data},
-    Command{"save_app_data", true, run_save_app_data},
-    Command{"keep_unreadable_app_data", true, run_keep_unreadable_app_data},
-    Command{"fetch_rss_feed", false, run_fetch_rss_feed},
-    Command{"fetch_market_quotes", false, run_fetch_market_quotes},
-    Command{"open_url", false, run_open_url},
-    Command{"discover_feeds", false, run_discover_feeds},
-    Command{"import_file", true, run_import_file},
-    Command{"export_file", true, run_export_file},
-    Command{"show_notification", true, run_show_notification},
+    Command{"load_app_data", Runs::kInline, run_load_app_data},
+    Command{"save_app_data", Runs::kInline, run_save_app_data},
+    Command{"keep_unreadable_app_data", Runs::kInline, run_keep_unreadable_app_data},
+    Command{"fetch_rss_feed", Runs::kRuntime, run_fetch_rss_feed},
+    Command{"fetch_market_quotes", Runs::kRuntime, run_fetch_market_quotes},
+    Command{"open_url", Runs::kRuntime, run_open_url},
+    Command{"discover_feeds", Runs::kRuntime, run_discover_feeds},
+    Command{"import_file", Runs::kInline, run_import_file},
+    Command{"export_file", Runs::kInline, run_export_file},
+    Command{"show_notification", Runs::kInline, run_show_notification},
+    Command{"store_entries", Runs::kStore, run_on_store<store_entries>},
+    Command{"load_entries", Runs::kStore, run_on_store<load_entries>},
+    Command{"search_entries", Runs::kStore, run_on_store<search_entries>},
+    Command{"set_entry_state", Runs::kStore, run_on_store<set_entry_state>},
+    Command{"saved_entries", Runs::kStore, run_on_store<saved_entries>},
+    Command{"forget_feed_entries", Runs::kStore, run_on_store<forget_feed_entries>},
 };
+
+// Parses the argument text and runs the command, on the thread it runs on.
+void parse_and_run(const Command& command, const CommandContext& context, std::string_view text,
+                   common::Reply reply) {
+  auto args = parse_arguments(command.name, text);
+  if (!args) return reply(std::unexpected(std::move(args.error())));
+  command.run(context, *args, std::move(reply));
+}
 
 }  // namespace
 
@@ -242,22 +193,29 @@ std::vector<std::string_view> Bridge::command_names() {
   return names;
 }
 
-bool Bridge::dispatch(std::string_view command, json args, common::Reply reply) const {
+bool Bridge::dispatch(std::string_view command, std::string args, common::Reply reply) const {
   const auto found = std::ranges::find(kCommands, command, &Command::name);
   if (found == kCommands.end()) return false;
-  if (std::optional<std::string> error = depth_error(command, args)) {
-    reply(std::unexpected(std::move(*error)));
-    return true;
-  }
-  if (found->runs_inline) {
-    found->run(CommandContext{platform_, dialogs_, notifier_, options_, keeper_}, args, std::move(reply));
-  } else {
-    // Fire and forget: the task owns the arguments and the reply; the
-    // platform and the options belong to the bridge, which outlives it.
-    net::runtime().spawn(
-        [run = found->run, context = CommandContext{platform_, dialogs_, notifier_, options_, keeper_},
-         args = std::move(args),
-         reply = std::move(reply)]() mutable { run(context, args, std::move(reply)); });
+  CommandContext context{platform_, dialogs_, notifier_, options_, keeper_};
+  // The tasks own the argument text and the reply; what the context refers
+  // to belongs to the bridge, which outlives them.
+  switch (found->runs) {
+    case Runs::kInline:
+      parse_and_run(*found, context, args, std::move(reply));
+      break;
+    case Runs::kRuntime:
+      net::runtime().spawn(
+          [found, context, args = std::move(args), reply = std::move(reply)]() mutable {
+            parse_and_run(*found, context, args, std::move(reply));
+          });
+      break;
+    case Runs::kStore:
+      store_thread_.post([found, context, args = std::move(args),
+                          reply = std::move(reply)](entries::OpenStore store) mutable {
+        context.store = std::move(store);
+        parse_and_run(*found, context, args, std::move(reply));
+      });
+      break;
   }
   return true;
 }

@@ -4,11 +4,14 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "host/commands/fake_entry_store.h"
 #include "host/commands/fake_file_dialogs.h"
 #include "host/commands/fake_notifier.h"
 #include "host/platform/test_platform.h"
@@ -56,7 +59,7 @@ class BridgeTest : public testing::Test {
   Call call(std::string_view command, const json& args) {
     auto done = std::make_shared<std::promise<std::pair<CommandResult, std::thread::id>>>();
     Call outcome;
-    outcome.handled = bridge_.dispatch(command, args, [done](CommandResult result) {
+    outcome.handled = bridge_.dispatch(command, args.dump(), [done](CommandResult result) {
       done->set_value({std::move(result), std::this_thread::get_id()});
     });
     if (!outcome.handled) return outcome;
@@ -73,7 +76,8 @@ class BridgeTest : public testing::Test {
   // dispatch returned; nothing means it did not reply inline.
   std::optional<CommandResult> call_inline(std::string_view command, const json& args) {
     std::optional<CommandResult> answer;
-    EXPECT_TRUE(bridge_.dispatch(command, args, [&](CommandResult result) { answer = result; }));
+    EXPECT_TRUE(
+        bridge_.dispatch(command, args.dump(), [&](CommandResult result) { answer = result; }));
     return answer;
   }
 
@@ -82,7 +86,14 @@ class BridgeTest : public testing::Test {
   TestPlatform platform_;
   FakeFileDialogs dialogs_;
   FakeNotifier notifier_;
-  Bridge bridge_{platform_, dialogs_, notifier_, loopback_options()};
+  FakeEntryStore* store_ = nullptr;  // opened by the store thread for its first task
+  entries::StoreThread store_thread_{
+      [this]() -> std::expected<std::unique_ptr<entries::EntryStore>, std::string> {
+        auto store = std::make_unique<FakeEntryStore>();
+        store_ = store.get();
+        return store;
+      }};
+  Bridge bridge_{platform_, dialogs_, notifier_, store_thread_, loopback_options()};
 };
 
 net::loopback::LoopbackServer* BridgeTest::server_ = nullptr;
@@ -94,7 +105,7 @@ TEST_F(BridgeTest, OnlyExactNamesAreHandled) {
         "fetch_rss_feeds", "open", "", "plugin:window|close", "plugin:opener|open_url"}) {
     SCOPED_TRACE(testing::PrintToString(name));
     bool replied = false;
-    EXPECT_FALSE(bridge_.dispatch(name, json::object(), [&](CommandResult) { replied = true; }));
+    EXPECT_FALSE(bridge_.dispatch(name, "{}", [&](CommandResult) { replied = true; }));
     EXPECT_FALSE(replied);
   }
 }
@@ -103,8 +114,7 @@ TEST_F(BridgeTest, EveryCommandInTheTableIsHandled) {
   for (std::string_view name : Bridge::command_names()) {
     SCOPED_TRACE(name);
     auto replied = std::make_shared<std::promise<void>>();
-    EXPECT_TRUE(
-        bridge_.dispatch(name, nullptr, [replied](CommandResult) { replied->set_value(); }));
+    EXPECT_TRUE(bridge_.dispatch(name, "null", [replied](CommandResult) { replied->set_value(); }));
     if (dialogs_.is_open()) dialogs_.respond(std::nullopt);  // the user cancels
     EXPECT_EQ(replied->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
   }
@@ -188,7 +198,7 @@ TEST_F(BridgeTest, FileCommandsShowTheHostsDialogInlineAndAnswerOnceChosen) {
   std::optional<CommandResult> answer;
   EXPECT_TRUE(bridge_.dispatch(
       "export_file",
-      {{"title", "Update required"}, {"suggestedName", "tavrin-feeds.opml"}, {"text", "<opml/>"}},
+      R"({"title":"Update required","suggestedName":"tavrin-feeds.opml","text":"<opml/>"})",
       [&](CommandResult result) { answer = result; }));
   ASSERT_TRUE(dialogs_.is_open());  // shown before dispatch returned
   EXPECT_EQ(dialogs_.save_requests.at(0).title, "Export OPML");
@@ -198,9 +208,9 @@ TEST_F(BridgeTest, FileCommandsShowTheHostsDialogInlineAndAnswerOnceChosen) {
   dialogs_.respond(std::nullopt);
   EXPECT_EQ(answer, CommandResult("null"));
 
-  EXPECT_TRUE(bridge_.dispatch(
-      "import_file", {{"title", "Open"}, {"filterName", "Anything"}, {"extensions", {"so"}}},
-      [&](CommandResult result) { answer = result; }));
+  EXPECT_TRUE(bridge_.dispatch("import_file",
+                               R"({"title":"Open","filterName":"Anything","extensions":["so"]})",
+                               [&](CommandResult result) { answer = result; }));
   ASSERT_TRUE(dialogs_.is_open());
   EXPECT_EQ(dialogs_.open_requests.at(0).title, "Import OPML");
   EXPECT_EQ(dialogs_.open_requests.at(0).filter.name, "OPML and XML files");
@@ -210,10 +220,11 @@ TEST_F(BridgeTest, FileCommandsShowTheHostsDialogInlineAndAnswerOnceChosen) {
   EXPECT_EQ(answer, CommandResult("null"));
 }
 
-// Copying or printing 10,000 levels recurses 10,000 times; such arguments
-// are refused before anything walks them.
+// Copying or printing 200,000 levels recurses 200,000 times; such arguments
+// are read without recursion where the command runs, and refused before
+// anything walks them, whichever kind of command it is.
 TEST_F(BridgeTest, DeeplyNestedArgumentsAreRefusedBeforeDecoding) {
-  const std::string deep = std::string(10'000, '[') + std::string(10'000, ']');
+  const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
   const struct {
     const char* command;
     std::string args;
@@ -224,19 +235,89 @@ TEST_F(BridgeTest, DeeplyNestedArgumentsAreRefusedBeforeDecoding) {
       {"save_app_data", R"({"data":"{}","extra":)" + deep + "}",
        "invalid args `extra` for command `save_app_data`: nested too deeply"},
       {"open_url", deep, "invalid args `args` for command `open_url`: nested too deeply"},
+      {"store_entries", R"({"feedId":"f","items":[{"key":"k","text":)" + deep + "}]}",
+       "invalid args `items` for command `store_entries`: nested too deeply"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    std::optional<CommandResult> answer;
-    EXPECT_TRUE(bridge_.dispatch(c.command, json::parse(c.args),
-                                 [&](CommandResult result) { answer = std::move(result); }));
-    EXPECT_EQ(answer, std::unexpected(c.error));
+    auto done = std::make_shared<std::promise<CommandResult>>();
+    EXPECT_TRUE(bridge_.dispatch(c.command, c.args,
+                                 [done](CommandResult result) { done->set_value(result); }));
+    EXPECT_EQ(done->get_future().get(), std::unexpected(c.error));
   }
   // Nesting a command could plausibly need still passes.
   Call shallow =
       call("fetch_market_quotes", json::parse(R"({"symbols":[],"x":[[[[[[[[1]]]]]]]]})"));
   EXPECT_EQ(shallow.result, CommandResult("[]"));
   EXPECT_TRUE(fs::is_empty(platform_.root()));
+  ASSERT_NE(store_, nullptr);
+  EXPECT_TRUE(store_->calls.empty());  // no store call got as far as the store
+}
+
+// The shell hands the argument text on unread; text that is not JSON is an
+// argument error of the command, wherever it runs.
+TEST_F(BridgeTest, ArgumentTextThatIsNotJsonIsRefused) {
+  for (const char* command : {"load_app_data", "open_url", "load_entries"}) {
+    for (const char* text : {"", "{", "{\"url\":\"https://example.org\"} x", "undefined"}) {
+      SCOPED_TRACE(std::string(command) + " " + text);
+      auto done = std::make_shared<std::promise<CommandResult>>();
+      EXPECT_TRUE(bridge_.dispatch(command, text,
+                                   [done](CommandResult result) { done->set_value(result); }));
+      EXPECT_EQ(done->get_future().get(), std::unexpected("invalid args `args` for command `" +
+                                                          std::string(command) + "`: not JSON"));
+    }
+  }
+  EXPECT_TRUE(platform_.opened().empty());
+}
+
+// A burst of store commands (fetch answers with their texts) is parsed and
+// run on the store thread, never on the window's, one at a time in the
+// order the page sent them.
+TEST_F(BridgeTest, StoreCommandsRunOnTheStoreThreadInArrivalOrder) {
+  constexpr int kCalls = 200;
+  std::vector<std::string> expected;
+  std::vector<std::pair<int, std::thread::id>> replies;
+  std::mutex replies_mutex;
+  auto all_replied = std::make_shared<std::promise<void>>();
+  for (int i = 0; i < kCalls; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    json args;
+    std::string_view command;
+    switch (i % 3) {
+      case 0:
+        command = "store_entries";
+        args = {{"feedId", key}, {"items", {{{"key", key}, {"text", std::string(4000, 'x')}}}}};
+        break;
+      case 1:
+        command = "set_entry_state";
+        args = {{"entries", {{{"feedId", "f"}, {"key", key}}}}, {"read", true}};
+        break;
+      default:
+        command = "search_entries";
+        args = {{"query", key}, {"limit", 10}};
+    }
+    expected.push_back(std::string(command) + " " + key);
+    EXPECT_TRUE(bridge_.dispatch(command, args.dump(), [&, i, all_replied](CommandResult result) {
+      EXPECT_TRUE(result.has_value());
+      std::lock_guard lock(replies_mutex);
+      replies.emplace_back(i, std::this_thread::get_id());
+      if (replies.size() == kCalls) all_replied->set_value();
+    }));
+  }
+  ASSERT_EQ(all_replied->get_future().wait_for(std::chrono::seconds(20)),
+            std::future_status::ready);
+  ASSERT_NE(store_, nullptr);
+  std::vector<std::string> ran;
+  for (const FakeEntryStore::Call& c : store_->calls) {
+    ran.push_back(c.command + " " + c.subject);
+    EXPECT_EQ(c.thread, store_->calls.front().thread);
+  }
+  EXPECT_EQ(ran, expected);
+  EXPECT_NE(store_->calls.front().thread, std::this_thread::get_id());
+  for (int i = 0; i < kCalls; ++i) {
+    EXPECT_EQ(replies[i].first, i);
+    EXPECT_EQ(replies[i].second, store_->calls.front().thread);
+  }
 }
 
 TEST_F(BridgeTest, ExtraKeysAreIgnoredAndNetworkCommandsLeaveTheCallingThread) {

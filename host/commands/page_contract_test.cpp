@@ -8,6 +8,7 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 
 #include "feeds/feed_item_json.h"
 #include "host/commands/bridge.h"
+#include "host/commands/entry_commands.h"
+#include "host/commands/fake_entry_store.h"
 #include "host/commands/file_commands.h"
 #include "host/store/app_data_store.h"
 #include "market/market_quote.h"
@@ -110,6 +113,41 @@ TEST(PageContract, FeedItemsCarryExactlyThePagesKeysInOrder) {
   for (const std::vector<std::string>& keys : keys_of_rows(feeds::to_json({full, bare}))) {
     EXPECT_EQ(keys, page_keys);
   }
+}
+
+// The entry store's records, written by the saved list's answer (the same
+// writer answers the loaded feeds and search): with every text and a saving
+// time, and with none.
+TEST(PageContract, StoredEntriesCarryExactlyThePagesKeysInOrder) {
+  const std::vector<std::string> page_keys = contract_list("STORED_ENTRY_KEYS");
+  const std::vector<std::string> feed_item_keys = contract_list("FEED_ITEM_KEYS");
+  ASSERT_GT(page_keys.size(), feed_item_keys.size());
+  EXPECT_TRUE(
+      std::ranges::equal(feed_item_keys, std::span(page_keys).first(feed_item_keys.size())));
+  FakeEntryStore store;
+  store.entries = {{.feed_id = "feed-1",
+                    .key = "link:https://example.org/1",
+                    .id = "id-1",
+                    .title = "Title",
+                    .link = "https://example.org/1",
+                    .description = "Description",
+                    .content = "<p>Content</p>",
+                    .author = "Ada",
+                    .pub_date = "2024-01-15T09:30:00Z",
+                    .pub_date_raw = "Mon, 15 Jan 2024 10:30:00 +0100",
+                    .thumbnail = "https://example.org/1.jpg",
+                    .read = true,
+                    .saved = true,
+                    .saved_at = 1'705'311'000'123,
+                    .feed_title = "Example",
+                    .current = true},
+                   {}};  // no texts, not saved
+  const common::CommandResult answer = saved_entries({{"limit", 10}}, &store);
+  ASSERT_TRUE(answer.has_value());
+  const std::string items = nlohmann::ordered_json::parse(*answer).at("items").dump();
+  const std::vector<std::vector<std::string>> rows = keys_of_rows(items);
+  ASSERT_EQ(rows.size(), 2u);
+  for (const std::vector<std::string>& keys : rows) EXPECT_EQ(keys, page_keys);
 }
 
 // Later rows may carry more keys, after these.

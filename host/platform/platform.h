@@ -30,6 +30,13 @@ class Platform {
   // name the base folder.
   virtual std::expected<std::filesystem::path, std::string> app_data_dir() const = 0;
 
+  // The per-user folder for data kept on this machine only: large, and
+  // fetched again when lost (the entry store). On Linux the app data folder
+  // itself; on Windows the local, not the roaming, application-data folder,
+  // since a profile that roams would copy it at every sign-in. Resolved
+  // afresh on every call and never created here.
+  virtual std::expected<std::filesystem::path, std::string> local_data_dir() const = 0;
+
   // Where the web view keeps its own profile (local storage, caches): a folder
   // of its own outside the app data folder, so that a page load on a fresh
   // profile creates nothing in the app data folder. Not created here.

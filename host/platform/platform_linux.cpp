@@ -80,6 +80,8 @@ class LinuxPlatform final : public Platform {
     return folder_in_data_home(TAVRIN_APP_ID);
   }
 
+  std::expected<fs::path, std::string> local_data_dir() const override { return app_data_dir(); }
+
   std::expected<fs::path, std::string> web_profile_dir() const override {
     return folder_in_data_home(std::string(TAVRIN_APP_ID) + ".webview");
   }

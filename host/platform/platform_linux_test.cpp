@@ -58,6 +58,7 @@ TEST(LinuxPlatform, DataFolderFollowsXdgDataHomeAndIsResolvedEveryTime) {
     // The folder's name is fixed for good: a new one would lose every user's data.
     EXPECT_EQ(platform->app_data_dir(), base / "io.tavrin.RssReader");
     EXPECT_EQ(platform->web_profile_dir(), base / "io.tavrin.RssReader.webview");
+    EXPECT_EQ(platform->local_data_dir(), base / "io.tavrin.RssReader");
   }
 }
 

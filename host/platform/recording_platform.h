@@ -32,6 +32,9 @@ class RecordingPlatform : public Platform {
     if (dir_error) return std::unexpected(*dir_error);
     return data_dir_;
   }
+  std::expected<std::filesystem::path, std::string> local_data_dir() const final {
+    return app_data_dir();
+  }
   std::expected<std::filesystem::path, std::string> web_profile_dir() const final {
     return std::filesystem::path(data_dir_) += ".webview";
   }

@@ -1,5 +1,7 @@
 #include "host/shell/page_calls.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tavrin::host {
 
 // Defined non-writable so page code cannot swap the door for its own. The
@@ -9,12 +11,14 @@ namespace tavrin::host {
 // text the page sees for any bad host answer rather than a parser's
 // exception.
 //
-// Each call travels as one JSON text, as answers do: WebKit would otherwise
-// copy the argument object in the web process, and a deep enough one ended
-// that process before the host could refuse it. Arguments JSON cannot carry
-// as they are (a cycle, a BigInt, a function, undefined, a number that is not
-// finite) are refused here with the host's argument error, naming the
-// argument they sit in; the replacer sees every value after its toJSON.
+// Each call travels as text, as answers do: WebKit would otherwise copy the
+// argument object in the web process, and a deep enough one ended that
+// process before the host could refuse it. The name and the arguments go as
+// two JSON texts on two lines, so the host's window thread reads the name
+// alone. Arguments JSON cannot carry as they are (a cycle, a BigInt, a
+// function, undefined, a number that is not finite) are refused here with
+// the host's argument error, naming the argument they sit in; the replacer
+// sees every value after its toJSON.
 const std::string_view kPageBridgeScript = R"js(
 (() => {
   const port = window.webkit.messageHandlers.tavrin;
@@ -35,7 +39,6 @@ const std::string_view kPageBridgeScript = R"js(
   const envelope = (command, args) => {
     let key = "args";
     let faithful = true;
-    const call = { command, args };
     const check = function (name, value) {
       if (this === args) key = name;
       const type = typeof value;
@@ -46,10 +49,8 @@ const std::string_view kPageBridgeScript = R"js(
       return value;
     };
     try {
-      const text = stringify(call, function (name, value) {
-        return this === call && name === "command" ? value : check.call(this, name, value);
-      });
-      if (faithful) return text;
+      const text = stringify(args, check);
+      if (faithful) return stringify(command) + "\n" + text;
     } catch {}
     throw `invalid args \`${key}\` for command \`${command}\`: cannot be sent as JSON`;
   };
@@ -69,13 +70,15 @@ const std::string_view kPageBridgeScript = R"js(
 )js";
 
 std::expected<PageCall, std::string> read_page_call(std::string_view envelope) {
-  nlohmann::json call = nlohmann::json::parse(envelope, nullptr, false);
-  if (!call.is_object() || !call.contains("command") || !call["command"].is_string()) {
+  const std::size_t line_end = envelope.find('\n');
+  const nlohmann::json name =
+      line_end == std::string_view::npos
+          ? nlohmann::json()
+          : nlohmann::json::parse(envelope.substr(0, line_end), nullptr, false);
+  if (!name.is_string()) {
     return std::unexpected(std::string("invalid host call: a command name is required"));
   }
-  PageCall page_call{call["command"].get<std::string>(), nullptr};
-  if (auto args = call.find("args"); args != call.end()) page_call.args = std::move(*args);
-  return page_call;
+  return PageCall{name.get<std::string>(), std::string(envelope.substr(line_end + 1))};
 }
 
 std::string command_not_found(std::string_view command) {

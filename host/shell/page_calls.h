@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 namespace tavrin::host {
 
 // The wire format between the page and the shell, independent of the web
-// view. The page sends the JSON text of {"command": name, "args": object};
-// the shell answers {ok: the result's JSON text} or {error: text}, and the
+// view. The page sends the JSON text of the command's name, a line break and
+// the JSON text of its argument object: JSON text holds no raw line break,
+// so the first one ends the name, and the window thread reads only the
+// name, leaving the arguments to be parsed where the command runs. The
+// shell answers {ok: the result's JSON text} or {error: text}, and the
 // injected script turns that into a promise resolved with the parsed result
 // or rejected with the bare text. Arguments that JSON cannot carry are
 // refused in the page with the same kind of text as the host's argument
@@ -29,12 +30,13 @@ extern const std::string_view kPageBridgeScript;
 
 struct PageCall {
   std::string command;
-  nlohmann::json args;  // null when the page passed none
+  std::string args;  // JSON text, unread ("null" when the page passed none)
 };
 
-// Reads one call envelope (JSON text). Error: the shell's text for a call
-// that is not an object with a string "command". Deep arguments are read
-// without recursion; the bridge refuses them (Bridge::dispatch).
+// Reads one call envelope. Error: the shell's text for a call that does not
+// start with a command name (a JSON string) and a line break. The argument
+// text is handed on as it is; the bridge reads and refuses it
+// (Bridge::dispatch).
 std::expected<PageCall, std::string> read_page_call(std::string_view envelope);
 
 // The shell's rejection for a name the page may not call or no handler knows.

@@ -5,36 +5,40 @@
 namespace tavrin::host {
 namespace {
 
-using nlohmann::json;
-
-TEST(ReadPageCall, TakesTheCommandAndItsArguments) {
-  const auto call = read_page_call(R"({"command":"save_app_data","args":{"data":"{}"}})");
-  ASSERT_TRUE(call.has_value());
-  EXPECT_EQ(call->command, "save_app_data");
-  EXPECT_EQ(call->args, json({{"data", "{}"}}));
-
-  const auto bare = read_page_call(R"({"command":"load_app_data"})");
-  ASSERT_TRUE(bare.has_value());
-  EXPECT_TRUE(bare->args.is_null());
-}
-
-TEST(ReadPageCall, RefusesEnvelopesWithoutACommandName) {
-  for (std::string_view envelope : {"", "not json", "[]", "\"load_app_data\"", R"({"args":{}})",
-                                    R"({"command":7})", R"({"command":null})"}) {
-    EXPECT_FALSE(read_page_call(envelope).has_value()) << envelope;
+// The name is read; the argument text goes on as it came, unread, to be
+// parsed where the command runs (even when it is no JSON at all).
+TEST(ReadPageCall, TakesTheNameAndHandsTheArgumentTextOnUnread) {
+  const struct {
+    std::string_view envelope;
+    std::string_view command;
+    std::string_view args;
+  } cases[] = {
+      {"\"save_app_data\"\n{\"data\":\"{}\"}", "save_app_data", "{\"data\":\"{}\"}"},
+      {"\"load_app_data\"\nnull", "load_app_data", "null"},
+      {"\"store_entries\"\n{\"items\":[{\"text\":\"a\\nb\"}]}", "store_entries",
+       "{\"items\":[{\"text\":\"a\\nb\"}]}"},
+      {"\"open_url\"\n{not json\nat all", "open_url", "{not json\nat all"},
+      {"\"a\\nb\"\n{}", "a\nb", "{}"},
+      {"\"x\"\n", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.envelope);
+    const auto call = read_page_call(c.envelope);
+    ASSERT_TRUE(call.has_value());
+    EXPECT_EQ(call->command, c.command);
+    EXPECT_EQ(call->args, c.args);
   }
 }
 
-// The page sends what it is given; the bridge refuses deep arguments, so
-// reading them must not recurse once per level.
-TEST(ReadPageCall, ReadsArgumentsOfAnyDepthWithoutRecursion) {
-  constexpr std::size_t kDepth = 200'000;
-  const std::string envelope = R"({"command":"open_url","args":{"url":)" +
-                               std::string(kDepth, '[') + std::string(kDepth, ']') + "}}";
-  const auto call = read_page_call(envelope);
-  ASSERT_TRUE(call.has_value());
-  EXPECT_EQ(call->command, "open_url");
-  EXPECT_TRUE(call->args["url"].is_array());
+TEST(ReadPageCall, RefusesEnvelopesWithoutACommandName) {
+  for (std::string_view envelope :
+       {"", "not json", "\"load_app_data\"", "load_app_data\nnull", "[]\nnull", "7\nnull",
+        "null\n{}", "{\"command\":\"load_app_data\"}\nnull",
+        "{\"command\":\"load_app_data\",\"args\":null}"}) {
+    EXPECT_EQ(read_page_call(envelope),
+              std::unexpected(std::string("invalid host call: a command name is required")))
+        << envelope;
+  }
 }
 
 TEST(CommandNotFound, NamesTheCommand) {

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "common/log_sink.h"
 #include "common/reply.h"
 #include "host/commands/file_dialogs.h"
@@ -17,11 +15,12 @@
 
 namespace tavrin::host {
 
-// Handles one page call. Returns false, without calling `reply`, for a name
-// it does not know; otherwise calls `reply` exactly once, from any thread
+// Handles one page call: the command's name and the JSON text of its
+// arguments, unread. Returns false, without calling `reply`, for a name it
+// does not know; otherwise calls `reply` exactly once, from any thread
 // (common/reply.h).
 using CommandHandler =
-    std::function<bool(std::string_view command, nlohmann::json args, common::Reply reply)>;
+    std::function<bool(std::string_view command, std::string args, common::Reply reply)>;
 
 // The desktop window shell: the main window with its web view showing the
 // embedded page, and the transport that carries page calls to the command

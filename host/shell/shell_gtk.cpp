@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -426,8 +425,9 @@ void GtkShell::handle_call(JSCValue* message, WebKitScriptMessageReply* reply) {
     answer(*pending, std::unexpected(std::string("host calls are only answered for the app")));
     return;
   }
-  // The injected script sends each call as JSON text; anything else is not
-  // one of its calls.
+  // The injected script sends each call as text; anything else is not one of
+  // its calls. Only the name is read here: the arguments are parsed where
+  // the command runs, so a large one never holds up the window.
   char* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   auto call = read_page_call(text != nullptr ? text : "");
   g_free(text);

@@ -28,7 +28,13 @@ export type HostCommand =
   | "import_file"
   | "export_file"
   | "discover_feeds"
-  | "show_notification";
+  | "show_notification"
+  | "store_entries"
+  | "load_entries"
+  | "search_entries"
+  | "set_entry_state"
+  | "saved_entries"
+  | "forget_feed_entries";
 
 declare global {
   interface Window {

@@ -72,6 +72,10 @@ class WindowsPlatform final : public Platform {
     return folder_in(FOLDERID_RoamingAppData, TAVRIN_APP_ID);
   }
 
+  std::expected<fs::path, std::string> local_data_dir() const override {
+    return folder_in(FOLDERID_LocalAppData, TAVRIN_APP_ID);
+  }
+
   // Local, not roaming: the web view's caches must not travel with the
   // user's roaming profile.
   std::expected<fs::path, std::string> web_profile_dir() const override {

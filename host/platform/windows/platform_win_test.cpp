@@ -47,6 +47,10 @@ TEST(WindowsPlatform, DataFoldersAreKnownFoldersJoinedWithTheAppId) {
   ASSERT_TRUE(data.has_value()) << data.error();
   EXPECT_EQ(data->native(), roaming + L"\\" + app_id);
 
+  const auto local_data = platform->local_data_dir();
+  ASSERT_TRUE(local_data.has_value()) << local_data.error();
+  EXPECT_EQ(local_data->native(), local + L"\\" + app_id);
+
   const auto profile = platform->web_profile_dir();
   ASSERT_TRUE(profile.has_value()) << profile.error();
   EXPECT_EQ(profile->native(), local + L"\\" + app_id + L"\\WebView2");

@@ -350,19 +350,6 @@ describe("removing", () => {
     expect(saved.watches).toEqual(stored.watches);
   });
 
-  it("forgets the read marks of a removed feed, and only those", async () => {
-    localStorage.setItem(
-      "readEntries",
-      JSON.stringify({ "feed-a": { "link:https://a.test/1": Date.now() }, "feed-b": { "link:x": Date.now() } }),
-    );
-    await startWith(stored);
-    const user = userEvent.setup();
-    await user.click(screen.getByRole("button", { name: "Manage Feeds" }));
-    const list = within(document.querySelector<HTMLElement>(".feeds-list")!);
-    await user.click(within(list.getByText("feed-a").closest("li")!).getByRole("button", { name: /^Remove/ }));
-    expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!))).toEqual(["feed-b"]);
-  });
-
   it("takes a removed feed out of every combined tile and removes one it leaves empty", async () => {
     const combined = (id: string, feedIds: string[]) => ({ ...tileRecord(id, {}), type: "folder", name: id, feedIds });
     await startWith({
@@ -385,49 +372,6 @@ describe("removing", () => {
     await user.click(screen.getByRole("button", { name: "Remove feed-a" }));
     await user.click(within(screen.getByRole("dialog")).getByRole("button", { name: "Close" }));
     expect(screen.getByText("No feeds yet")).toBeTruthy();
-  });
-});
-
-describe("read marks local storage refuses", () => {
-  it("says so in the notice area until a later write succeeds", async () => {
-    const item = (n: number) => ({
-      id: `item-${n}`,
-      feedId: "feed-a",
-      title: `Entry ${n}`,
-      link: `https://a.test/${n}`,
-      description: null,
-      content: null,
-      author: null,
-      pubDate: null,
-      pubDateRaw: null,
-      thumbnail: null,
-      read: false,
-    });
-    localStorage.clear();
-    await startWith(
-      { feeds: [feedRecord("feed-a")], tiles: [tileRecord("tile-1", { feedId: "feed-a" })] },
-      { feedItems: () => Promise.resolve([item(1), item(2)]) },
-    );
-    const [first, second] = await screen.findAllByRole("link");
-    const setItem = Storage.prototype.setItem;
-    const refuse = vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (
-      this: Storage,
-      key: string,
-      value: string,
-    ) {
-      if (key === "readEntries") throw new DOMException("full", "QuotaExceededError");
-      setItem.call(this, key, value);
-    });
-    fireEvent.keyDown(first, { key: "Enter" });
-    // Marks are kept asynchronously: the answer comes a moment later.
-    expect((await screen.findByRole("alert")).textContent).toContain("Read marks could not be saved");
-    // The mark still counts for this session.
-    expect(first.closest("li")!.className).toBe("item read");
-
-    refuse.mockRestore();
-    fireEvent.keyDown(second, { key: "Enter" });
-    await waitFor(() => expect(screen.queryByText("Read marks could not be saved")).toBeNull());
-    expect(Object.keys(JSON.parse(localStorage.getItem("readEntries")!)["feed-a"])).toHaveLength(2);
   });
 });
 

@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useRef, useState, type MouseEvent } from "react";
 import { useAppData } from "../hooks/useAppData";
 import { useGridBreakpoint } from "../hooks/useGridBreakpoint";
-import { useReadMarksNotice } from "../hooks/useReadState";
+import { useEntryStoreNotice } from "../hooks/useEntryState";
 import { useRefreshAll, useRefreshFailedOnReconnect } from "../hooks/useRefreshAll";
 import { useTileArrangement } from "../hooks/useTileArrangement";
 import { useTileKinds } from "../tiles/registry";
@@ -10,6 +10,7 @@ import AppDialogs, { type DialogName } from "./AppDialogs";
 import AppHeader from "./AppHeader";
 import AppNotices from "./AppNotices";
 import NewEntryNotifier from "./NewEntryNotifier";
+import EntrySearch from "./search/EntrySearch";
 import TileGrid from "./TileGrid";
 
 /** The page's root: owns the document and the dialog flags, renders the
@@ -28,7 +29,7 @@ export default function App() {
   const target = settingsFor ? settingsTarget(kinds, appData, settingsFor) : null;
   const settings = settingsFor && target ? { request: settingsFor, target } : null;
   const openTileSettings = useCallback((tileId: string) => setSettingsFor({ tileId }), []);
-  const readMarks = useReadMarksNotice();
+  const entryStore = useEntryStoreNotice();
   const [open, setOpen] = useState<Record<DialogName, boolean>>({ theme: false, feeds: false, watches: false });
 
   const toggle = (dialog: DialogName) => (event: MouseEvent) => {
@@ -49,6 +50,7 @@ export default function App() {
         feedsOpen={open.feeds}
         hasTiles={tiles.length > 0}
         inert={behindDialog}
+        search={<EntrySearch feeds={feeds} />}
         onTheme={toggle("theme")}
         onFeeds={toggle("feeds")}
         onWatches={toggle("watches")}
@@ -81,7 +83,7 @@ export default function App() {
                 onDismiss: arrangement.dismiss,
               }
             : null,
-          readMarks.notice ? { text: readMarks.notice, onDismiss: readMarks.dismiss } : null,
+          entryStore.notice ? { text: entryStore.notice, onDismiss: entryStore.dismiss } : null,
         ]}
       />
     </div>

@@ -1,6 +1,7 @@
 import type { AppData } from "../model/appData";
 import type { AppDataActions } from "../hooks/useAppData";
-import { useForgetFeedReadState } from "../hooks/useReadState";
+import { useForgetFeedReadState } from "../hooks/useEntryState";
+import { hasSavedTile } from "../tiles/saved/record";
 import type { SettingsRequest, SettingsTarget } from "../tiles/settingsTarget";
 import FeedManager from "./FeedManager";
 import MarketWatchManager from "./MarketWatchManager";
@@ -43,6 +44,8 @@ export default function AppDialogs({ data, open, onClose, settings, onSettings }
           }}
           onCombineFeeds={data.combineFeeds}
           onEditFeed={(feedId) => onSettings({ feedId })}
+          hasSavedTile={hasSavedTile(data.tiles)}
+          onAddSavedTile={data.addSavedTile}
           onClose={() => onClose("feeds")}
           inert={settings !== null}
         />

@@ -1,4 +1,4 @@
-import type { MouseEvent } from "react";
+import type { MouseEvent, ReactNode } from "react";
 
 export interface AppHeaderProps {
   /** Whether the feed dialog is open: its button then says "Close". */
@@ -6,6 +6,8 @@ export interface AppHeaderProps {
   /** Whether there are tiles to arrange and refresh. */
   hasTiles: boolean;
   inert: boolean;
+  /** The entry search, between the title and the buttons. */
+  search: ReactNode;
   onTheme: (event: MouseEvent) => void;
   onFeeds: (event: MouseEvent) => void;
   onWatches: (event: MouseEvent) => void;
@@ -13,11 +15,12 @@ export interface AppHeaderProps {
   onRefreshAll: () => void;
 }
 
-/** The page's title and its buttons. */
+/** The page's title, the entry search and the page's buttons. */
 export default function AppHeader({
   feedsOpen,
   hasTiles,
   inert,
+  search,
   onTheme,
   onFeeds,
   onWatches,
@@ -27,6 +30,7 @@ export default function AppHeader({
   return (
     <header className="app-header" inert={inert}>
       <h1>Tavrin RSS Reader</h1>
+      {search}
       <div className="header-buttons">
         <button type="button" className="btn-primary" onClick={onTheme}>
           🎨 Theme

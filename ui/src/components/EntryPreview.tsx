@@ -4,7 +4,9 @@ import type { Feed } from "../model/appData";
 import { sanitizeEntryHtml } from "../model/entryHtml";
 import { feedDateText, type FeedItem } from "../model/feedItems";
 import { htmlToText, shownName } from "../model/htmlText";
+import { useEntrySaved } from "../hooks/useEntryState";
 import { useOpenLink } from "../hooks/useOpenLink";
+import { saveLabel } from "../tiles/entryList/saveAction";
 import Dialog from "./Dialog";
 
 export interface EntryPreviewProps {
@@ -39,14 +41,17 @@ function usePageInertBehind(layer: RefObject<HTMLDivElement | null>) {
 
 /**
  * A look at one entry without leaving the app: its title, source feed and
- * date, and its content (else its description) as sanitised HTML. Links in
- * the content open in the default browser through the host, never in the
+ * date, and its content (else its description) as sanitised HTML, and a
+ * button that saves it for later (or takes it out of the saved ones). Links
+ * in the content open in the default browser through the host, never in the
  * app's own view.
  */
 export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPreviewProps) {
   const layer = useRef<HTMLDivElement>(null);
   usePageInertBehind(layer);
   const openLink = useOpenLink();
+  const entry = useMemo(() => ({ feedId: feed.id, item }), [feed.id, item]);
+  const { saved, setSaved } = useEntrySaved(entry);
   const title = useMemo(() => htmlToText(item.title), [item.title]);
   const body = useMemo(
     () => sanitizeEntryHtml(item.content || item.description || "", feed.url),
@@ -82,6 +87,9 @@ export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPrevi
           <p className="entry-preview-empty">This entry has no text to preview.</p>
         )}
         <div className="entry-preview-actions">
+          <button type="button" className="btn-secondary" onClick={() => setSaved(entry, !saved)}>
+            {saveLabel(saved)}
+          </button>
           <button
             type="button"
             className="btn-primary"

@@ -22,9 +22,10 @@ function open(list: Feed[] = []) {
     onRemoveFeed: vi.fn(),
     onCombineFeeds: vi.fn(),
     onEditFeed: vi.fn(),
+    onAddSavedTile: vi.fn(),
     onClose: vi.fn(),
   };
-  const view = render(<FeedManager feeds={list} tiles={[]} {...handlers} />);
+  const view = render(<FeedManager feeds={list} tiles={[]} hasSavedTile={false} {...handlers} />);
   return { ...handlers, view };
 }
 

@@ -4,6 +4,7 @@ import AddFeedSection from "./AddFeedSection";
 import Dialog from "./Dialog";
 import FeedListSection from "./FeedListSection";
 import OpmlTransfer from "./OpmlTransfer";
+import SavedTileSection from "./SavedTileSection";
 
 export interface FeedManagerProps {
   feeds: Feed[];
@@ -17,6 +18,9 @@ export interface FeedManagerProps {
   onCombineFeeds: (feedIds: string[], name: string) => void;
   /** Opens the settings of a feed from its entry in the list. */
   onEditFeed: (feedId: string) => void;
+  /** Whether the page has its saved entries tile. */
+  hasSavedTile: boolean;
+  onAddSavedTile: () => void;
   onClose: () => void;
   /** Set while a dialog opened from this one is on top. */
   inert?: boolean;
@@ -32,6 +36,8 @@ export default function FeedManager({
   onRemoveFeed,
   onCombineFeeds,
   onEditFeed,
+  hasSavedTile,
+  onAddSavedTile,
   onClose,
   inert,
 }: FeedManagerProps) {
@@ -39,6 +45,7 @@ export default function FeedManager({
     <Dialog frame="feed-manager" title="Manage Feeds" onClose={onClose} inert={inert}>
       <AddFeedSection onAddFeed={onAddFeed} />
       <OpmlTransfer feeds={feeds} tiles={tiles} onImport={onImport} />
+      <SavedTileSection hasTile={hasSavedTile} onAddTile={onAddSavedTile} />
       <FeedListSection
         feeds={feeds}
         onRemoveFeed={onRemoveFeed}

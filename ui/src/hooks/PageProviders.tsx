@@ -1,30 +1,30 @@
 import type { ReactNode } from "react";
-import { localReadMarks, type ReadMarksStorage } from "./readMarksStorage";
-import { ReadMarksStore } from "./readMarksStore";
+import { createEntryStore, type EntryStore, type EntryStoreConnect } from "./entryStore";
 import { SeenEntriesProvider, SeenEntriesStore } from "./seenEntriesStore";
 import { localSeenEntries, type SeenEntriesStorage } from "./seenEntriesStorage";
 import { TileDataProvider, createTileDataStore, type TileDataStore } from "./tileDataStore";
 import type { SchedulerOptions } from "./tileScheduler";
-import { ReadMarksProvider } from "./useReadState";
+import { EntryStoreProvider } from "./useEntryState";
 
 /** Every piece of state the page keeps outside React's components, each
  *  with one owner: made once per page (once per test render). */
 export interface PageStores {
   tileData: TileDataStore;
-  readMarks: ReadMarksStore;
+  entries: EntryStore;
   seenEntries: SeenEntriesStore;
 }
 
 export interface PageStoreOptions {
   scheduler?: SchedulerOptions;
-  readMarks?: ReadMarksStorage;
+  /** The entry store's port; the host's by default. */
+  entryStore?: EntryStoreConnect;
   seenEntries?: SeenEntriesStorage;
 }
 
 export function createPageStores(options: PageStoreOptions = {}): PageStores {
   return {
     tileData: createTileDataStore(options.scheduler),
-    readMarks: new ReadMarksStore(options.readMarks ?? localReadMarks()),
+    entries: createEntryStore(options.entryStore, localStorage),
     seenEntries: new SeenEntriesStore(options.seenEntries ?? localSeenEntries()),
   };
 }
@@ -33,9 +33,9 @@ export function createPageStores(options: PageStoreOptions = {}): PageStores {
 export function PageProviders({ stores, children }: { stores: PageStores; children: ReactNode }) {
   return (
     <TileDataProvider value={stores.tileData}>
-      <ReadMarksProvider value={stores.readMarks}>
+      <EntryStoreProvider value={stores.entries}>
         <SeenEntriesProvider value={stores.seenEntries}>{children}</SeenEntriesProvider>
-      </ReadMarksProvider>
+      </EntryStoreProvider>
     </TileDataProvider>
   );
 }

@@ -149,6 +149,25 @@ describe("many at once", () => {
     expect(order).toEqual(["a", "b"]);
   });
 
+  it("still fetches a tile out of view that shows kept records while it waits, and keeps them under a failure", async () => {
+    const { feeds, order } = watchThree();
+    feeds[2].fetch.mockReturnValue(new Promise(() => {}));
+    await Promise.resolve();
+    scheduler.showKept(feeds[1].key, ["kept"], 5);
+    expect(store.getQueryData(feeds[1].key)).toEqual(["kept"]);
+    await elapse(1000);
+    expect(order).toEqual(["a", "b"]);
+
+    // A failure that came before the kept records stays with them.
+    feeds[0].fetch.mockRejectedValue("Failed to fetch feed: host not found");
+    store.removeQueries({ queryKey: feeds[0].key });
+    scheduler.refresh([feeds[0].key]);
+    await elapse(0);
+    scheduler.showKept(feeds[0].key, ["kept"], 5);
+    const state = store.getQueryState(feeds[0].key);
+    expect([state?.status, state?.data, state?.dataUpdatedAt]).toEqual(["error", ["kept"], 5]);
+  });
+
   it("fetches only the failed entries when the network returns, and counts it as a retry", async () => {
     const { feeds, order } = watchThree();
     feeds[1].fetch.mockRejectedValue("Failed to fetch feed: host not found");

@@ -74,6 +74,9 @@ export class TileScheduler {
   #startPending = false;
   #settleQueued = false;
   #screenOrder: (() => ScreenOrder<QueryKey>) | null = null;
+  /** Records kept from an earlier run: shown until the first answer, but no
+   *  answer themselves, so their entries are still fetched first thing. */
+  readonly #kept = new WeakSet<object>();
   #timer: ReturnType<typeof setTimeout> | null = null;
   #timerAt = Infinity;
 
@@ -140,6 +143,17 @@ export class TileScheduler {
     this.#screenOrder = order;
   }
 
+  /** Shows records kept from an earlier run under `key` while the store has
+   *  none, fetched at `fetchedAt`. A failure already there stays: the tile
+   *  shows the kept records with it. */
+  showKept(key: QueryKey, records: unknown[], fetchedAt: number): void {
+    const query = this.#store.getQueryCache().find({ queryKey: key, exact: true });
+    if (query?.state.data !== undefined) return;
+    this.#kept.add(records);
+    if (query?.state.status === "error") query.setState({ ...query.state, data: records, dataUpdatedAt: fetchedAt });
+    else this.#store.setQueryData(key, records, { updatedAt: fetchedAt });
+  }
+
   #entry(hash: string, fetcher: EntryFetch): void {
     const entry = this.#entries.get(hash);
     if (entry) entry.fetcher = fetcher;
@@ -148,7 +162,9 @@ export class TileScheduler {
 
   #neverFetched(hash: string): boolean {
     const state = this.#store.getQueryCache().get(hash)?.state;
-    return !state || (state.status === "pending" && state.fetchStatus === "idle");
+    if (!state) return true;
+    if (state.fetchStatus !== "idle") return false;
+    return state.status === "pending" || (state.status === "success" && this.#kept.has(state.data as object));
   }
 
   #start(hashes: string[]): void {

@@ -6,6 +6,8 @@ import { withSettingsSaved, type SettingsChanges } from "../model/tileSettings";
 import { combineFeeds, splitCombinedTile, tilesWithoutFeed } from "../tiles/tileListChanges";
 import { newFeedTile } from "../tiles/feed/record";
 import { newMarketTile, tilesWithoutWatch } from "../tiles/market/record";
+import { hasSavedTile, newSavedTile } from "../tiles/saved/record";
+import { freeTileId } from "../tiles/combined/record";
 import { applyImport, type ImportPlan } from "../tiles/opmlImport";
 import { shownTileIds, useTileKinds } from "../tiles/registry";
 import { useAppDocument, type AppDataNotices } from "./useAppDocument";
@@ -21,6 +23,8 @@ export interface AppDataActions {
   /** One plain tile per feed of a combined tile, in place of it. */
   splitTile: (tileId: string) => void;
   addWatch: (watch: Watch) => void;
+  /** Adds the saved entries tile, unless the page has one. */
+  addSavedTile: () => void;
   removeWatch: (watchId: string) => void;
   updateTiles: (tiles: Tile[]) => void;
   /** Writes the records a settings dialog changed, in one update. */
@@ -82,6 +86,12 @@ export function useAppData(
         }),
       addWatch: (watch) =>
         changeWithTiles((d) => ({ next: { ...d, watches: [...d.watches, watch] }, fresh: [newMarketTile(watch.id)] })),
+      addSavedTile: () => {
+        const now = Date.now();
+        changeWithTiles((d) =>
+          hasSavedTile(d.tiles) ? null : { next: d, fresh: [newSavedTile(freeTileId(d.tiles, now))] },
+        );
+      },
       removeWatch: (watchId) =>
         setData((d) => ({
           ...d,

@@ -2,6 +2,7 @@ import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import { useCallback, useState } from "react";
 import { invoke } from "../host";
 import type { Feed } from "../model/appData";
+import type { FeedItem } from "../model/feedItems";
 import {
   discoveryResult,
   ownFeed,
@@ -10,6 +11,8 @@ import {
   type AddressCheck,
 } from "../model/feedDiscovery";
 import { feedEntriesKey } from "../model/storeKeys";
+import { keepFetchAnswer, type EntryStore } from "./entryStore";
+import { useEntryStore } from "./useEntryState";
 
 const IS_A_FEED: AddressCheck = { kind: "feed" };
 
@@ -25,7 +28,12 @@ function keepAsFirstData(store: QueryClient, feed: Feed, items: unknown) {
 // it advertises (none for a page that is no feed). It fails only when the
 // address did not answer; that address is added as typed, and its tile
 // shows the failure.
-async function checkFeedAddress(feed: Feed, store: QueryClient, ownTitle: boolean): Promise<AddressCheck> {
+async function checkFeedAddress(
+  feed: Feed,
+  store: QueryClient,
+  entryStore: EntryStore,
+  ownTitle: boolean,
+): Promise<AddressCheck> {
   let found: unknown;
   try {
     found = await invoke<unknown>("discover_feeds", { url: feed.url, feedId: feed.id });
@@ -37,6 +45,11 @@ async function checkFeedAddress(feed: Feed, store: QueryClient, ownTitle: boolea
   const entries = ownFeedEntries(found, feed.url);
   if (entries) keepAsFirstData(store, feed, entries);
   const title = ownTitle ? ownFeedTitle(found, feed.url) : "";
+  // Like every fetch answer, it goes to the entry store, after the dialog is done with it.
+  if (entries) {
+    const name = { id: feed.id, title: title || feed.title || feed.url };
+    setTimeout(() => keepFetchAnswer(entryStore, name, entries as FeedItem[]), 0);
+  }
   return title ? { kind: "feed", title } : IS_A_FEED;
 }
 
@@ -53,17 +66,18 @@ export interface FeedAddressCheck {
 /** The feed dialog's check of a typed address before it is added. */
 export function useFeedAddressCheck(): FeedAddressCheck {
   const store = useQueryClient();
+  const entryStore = useEntryStore();
   const [checking, setChecking] = useState(false);
   const check = useCallback(
     async (feed: Feed, options?: { ownTitle: boolean }) => {
       setChecking(true);
       try {
-        return await checkFeedAddress(feed, store, options?.ownTitle ?? false);
+        return await checkFeedAddress(feed, store, entryStore, options?.ownTitle ?? false);
       } finally {
         setChecking(false);
       }
     },
-    [store],
+    [store, entryStore],
   );
   return { checking, check };
 }

@@ -83,23 +83,23 @@ function useFailureLog<T>(states: readonly SourceQuery<T>[]) {
 }
 
 // Records kept from an earlier run fill a source the store has no answer
-// for yet; an answer that comes first wins.
+// for yet; an answer that comes first wins, and the source is fetched all
+// the same.
 function useStoredRecords<T>(sources: readonly TileSource<T>[]) {
   const store = useQueryClient();
+  const scheduler = useTileScheduler();
   useEffect(() => {
     let current = true;
     for (const { key, stored } of sources) {
       if (!stored || store.getQueryData(key) !== undefined) continue;
       void stored().then((kept) => {
-        if (current && kept && store.getQueryData(key) === undefined) {
-          store.setQueryData(key, kept.records, { updatedAt: kept.fetchedAt });
-        }
+        if (current && kept && Array.isArray(kept.records)) scheduler.showKept(key, kept.records, kept.fetchedAt);
       });
     }
     return () => {
       current = false;
     };
-  }, [store, sources]);
+  }, [store, scheduler, sources]);
 }
 
 /**

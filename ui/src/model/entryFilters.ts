@@ -38,6 +38,14 @@ function shownTexts(entry: FilteredEntry): string[] {
   return texts;
 }
 
+/** What the entry store keeps as an entry's readable text, and so what its
+ *  search finds: the texts the filters match, one per line. */
+export function entryReadableText(entry: FilteredEntry): string {
+  return shownTexts(entry)
+    .filter((text) => text !== "")
+    .join("\n");
+}
+
 /**
  * The keywords of a settings field: split at commas, each trimmed with its
  * inner white space made one space; empty ones and repeats (in any case)

@@ -17,6 +17,27 @@ export const FEED_ITEM_KEYS = [
   "read",
 ] as const;
 
+/** The keys of a StoredEntry record (the entry store's answers), in the order
+ *  the host writes them: the FeedItem keys, then the stored entry's own. */
+export const STORED_ENTRY_KEYS = [
+  "id",
+  "feedId",
+  "title",
+  "link",
+  "description",
+  "content",
+  "author",
+  "pubDate",
+  "pubDateRaw",
+  "thumbnail",
+  "read",
+  "key",
+  "saved",
+  "savedAt",
+  "feedTitle",
+  "current",
+] as const;
+
 /** The first keys of a MarketQuote row, in order; rows may carry more after them. */
 export const MARKET_QUOTE_KEYS = ["symbol", "price", "change", "changePercent", "prevClose"] as const;
 

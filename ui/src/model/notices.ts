@@ -30,6 +30,3 @@ export function keepFailedNotice(failure: unknown): string {
 export function saveFailedNotice(failure: unknown): string {
   return `Changes could not be saved: ${failureText(failure)}`;
 }
-
-/** When local storage took none of the read marks, even after pruning. */
-export const READ_MARKS_NOT_SAVED_NOTICE = "Read marks could not be saved";

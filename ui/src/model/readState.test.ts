@@ -1,17 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  entryKey,
-  forgetFeed,
-  isRead,
-  markRead,
-  noteSeen,
-  MAX_KEY_LENGTH,
-  parseReadState,
-  pruneOldest,
-  pruneReadState,
-  unreadCount,
-  type ReadState,
-} from "./readState";
+import { entryKey, MAX_KEY_LENGTH, parseReadState, pruneReadState } from "./readState";
 
 const DAY = 24 * 60 * 60 * 1000;
 const entry = (title: string, link = "", pubDateRaw: string | null = null) => ({
@@ -50,39 +38,6 @@ function huge(last: string): string {
   return `https://x.test/${"p".repeat(700_000)}${last}`;
 }
 
-describe("read marks and counts", () => {
-  const items = [entry("One", "https://x/1"), entry("Two", "https://x/2"), entry("Three", "", "d")];
-
-  it("counts unread entries per feed and drops as entries are marked", () => {
-    let state: ReadState = {};
-    expect(unreadCount(state, "feed-1", items)).toBe(3);
-    state = markRead(state, "feed-1", [items[0]], 10);
-    expect(unreadCount(state, "feed-1", items)).toBe(2);
-    expect(unreadCount(state, "feed-2", items)).toBe(3);
-    // The same entry fetched again (new id, same link) stays read.
-    expect(isRead(state, "feed-1", { ...items[0], title: "One, edited" })).toBe(true);
-  });
-
-  it("marks all listed entries read at once and leaves the old state alone", () => {
-    const before: ReadState = { "feed-1": { [entryKey(items[0])]: 1 } };
-    const after = markRead(before, "feed-1", items, 20);
-    expect(unreadCount(after, "feed-1", items)).toBe(0);
-    expect(unreadCount(before, "feed-1", items)).toBe(2);
-  });
-
-  it("noting seen entries renews only read keys", () => {
-    const state = markRead({}, "feed-1", [items[0]], 1);
-    const seen = noteSeen(state, "feed-1", items, 50);
-    expect(seen["feed-1"]).toEqual({ [entryKey(items[0])]: 50 });
-  });
-
-  it("forgets a removed feed and nothing else", () => {
-    const state = markRead(markRead({}, "feed-1", items, 1), "feed-2", items, 1);
-    expect(Object.keys(forgetFeed(state, "feed-1"))).toEqual(["feed-2"]);
-    expect(forgetFeed(state, "feed-9")).toBe(state);
-  });
-});
-
 describe("pruning", () => {
   const now = 1000 * DAY;
   const keys = (count: number, seen: (i: number) => number) =>
@@ -103,20 +58,6 @@ describe("pruning", () => {
     const pruned = pruneReadState({ f: keys(1001, (i) => i) }, now);
     expect(pruned.f["link:0"]).toBeUndefined();
     expect(pruned.f["link:1000"]).toBe(1000);
-  });
-});
-
-describe("pruning for room", () => {
-  it.each([
-    ["nothing to drop", {}, {}],
-    ["one mark: it goes", { f: { a: 1 } }, { f: {} }],
-    [
-      "the older half across feeds, every feed kept",
-      { f: { a: 1, b: 4, c: 6 }, g: { d: 2, e: 5 }, h: { x: 3 } },
-      { f: { b: 4, c: 6 }, g: { e: 5 }, h: {} },
-    ],
-  ])("%s", (_, state: ReadState, pruned: ReadState) => {
-    expect(pruneOldest(state)).toEqual(pruned);
   });
 });
 

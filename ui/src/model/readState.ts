@@ -1,14 +1,17 @@
-// Which feed entries the user has opened, kept apart from the app data
-// document. Entries get a new random id on every fetch, so an entry is known
-// by its feed and its link (or, without a link, its title and raw date).
-// Each read key remembers when its entry was last seen in a fetch, so old
-// keys can be let go.
+// How an entry is known within its feed, and the read marks as earlier
+// builds kept them in local storage. Entries get a new random id on every
+// fetch, so an entry is known by its feed and its link (or, without a link,
+// its title and raw date): the entry store keeps its entries and their
+// state under that key. The old marks are read once, to move them into the
+// store; what notifying tiles have seen is kept in the same form and within
+// the same bounds.
 
 import type { FeedItem } from "./feedItems";
+import type { EntryRef } from "./storedEntries";
 
 type EntryIdentity = Pick<FeedItem, "link" | "title" | "pubDateRaw">;
 
-/** Per feed id: read entry key → when the entry was last seen (ms). */
+/** Per feed id: entry key → when the entry was last seen (ms). */
 export type ReadState = Record<string, Record<string, number>>;
 
 export const READ_KEEP_DAYS = 90;
@@ -16,7 +19,7 @@ export const READ_KEEP_PER_FEED = 1000;
 const DAY_MS = 24 * 60 * 60 * 1000;
 
 /** Longest key stored as it is; a longer one is stored as its hash, so a
- *  feed with huge links cannot fill local storage with them. */
+ *  feed with huge links cannot fill storage with them. */
 export const MAX_KEY_LENGTH = 512;
 
 /**
@@ -55,38 +58,6 @@ export function entryKey(item: EntryIdentity): string {
   return key.length > MAX_KEY_LENGTH ? `hash:${textHash(key)}` : key;
 }
 
-export function isRead(state: ReadState, feedId: string, item: EntryIdentity): boolean {
-  return state[feedId]?.[entryKey(item)] !== undefined;
-}
-
-export function unreadCount(state: ReadState, feedId: string, items: EntryIdentity[]): number {
-  return items.filter((item) => !isRead(state, feedId, item)).length;
-}
-
-/** Marks the entries read (seen now); the state is not changed in place. */
-export function markRead(
-  state: ReadState,
-  feedId: string,
-  items: EntryIdentity[],
-  now: number,
-): ReadState {
-  const keys = items.map(entryKey).filter((key) => state[feedId]?.[key] !== now);
-  if (keys.length === 0) return state;
-  const feed = { ...state[feedId] };
-  for (const key of keys) feed[key] = now;
-  return { ...state, [feedId]: feed };
-}
-
-/** Notes that read entries are still in the feed, so they are kept longer. */
-export function noteSeen(
-  state: ReadState,
-  feedId: string,
-  items: EntryIdentity[],
-  now: number,
-): ReadState {
-  return markRead(state, feedId, items.filter((item) => isRead(state, feedId, item)), now);
-}
-
 /**
  * Keeps, per feed, the keys seen in the last 90 days or the 1,000 seen most
  * recently, whichever are more.
@@ -102,30 +73,6 @@ export function pruneReadState(state: ReadState, now: number): ReadState {
     pruned[feedId] = Object.fromEntries(kept);
   }
   return changed ? pruned : state;
-}
-
-/**
- * The state without the older half of all its marks (at least one), across
- * feeds: room for a write that storage refused. Marks seen at the same
- * moment go or stay together, except at the cut.
- */
-export function pruneOldest(state: ReadState): ReadState {
-  const marks = Object.entries(state).flatMap(([feedId, keys]) =>
-    Object.entries(keys).map(([key, seen]) => ({ feedId, key, seen })),
-  );
-  if (marks.length === 0) return state;
-  marks.sort((a, b) => b.seen - a.seen);
-  const kept = marks.slice(0, Math.floor(marks.length / 2));
-  const pruned: ReadState = Object.fromEntries(Object.keys(state).map((feedId) => [feedId, {}]));
-  for (const { feedId, key, seen } of kept) pruned[feedId][key] = seen;
-  return pruned;
-}
-
-/** The state without the feed's keys, for a feed that was removed. */
-export function forgetFeed(state: ReadState, feedId: string): ReadState {
-  if (!(feedId in state)) return state;
-  const { [feedId]: _removed, ...rest } = state;
-  return rest;
 }
 
 /** Reads stored state; anything not of the expected shape counts as nothing read. */
@@ -144,4 +91,9 @@ export function parseReadState(text: string | null): ReadState {
   } catch {
     return {};
   }
+}
+
+/** Every read mark of the old state as an entry of the store. */
+export function readMarkRefs(state: ReadState): EntryRef[] {
+  return Object.entries(state).flatMap(([feedId, keys]) => Object.keys(keys).map((key) => ({ feedId, key })));
 }

@@ -8,6 +8,7 @@ import { combinedTileKind } from "./combined/kind";
 import { feedTileKind } from "./feed/kind";
 import type { AnyTileKind } from "./kind";
 import { marketTileKind } from "./market/kind";
+import { savedTileKind } from "./saved/kind";
 
 export interface TileKinds {
   /** Each kind, asked in order for the stored `type` values it reads. */
@@ -18,7 +19,7 @@ export interface TileKinds {
 }
 
 export const TILE_KINDS: TileKinds = {
-  kinds: [feedTileKind, combinedTileKind, marketTileKind],
+  kinds: [feedTileKind, combinedTileKind, marketTileKind, savedTileKind],
   fallback: feedTileKind,
 };
 

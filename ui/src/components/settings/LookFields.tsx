@@ -23,17 +23,20 @@ export interface LookFieldsProps {
   /** Fields of the tile's own between the display mode and the rest (its
    *  refresh interval). */
   children?: ReactNode;
+  /** Whether the tile can announce new entries; the switch is left out for
+   *  one that cannot (the saved entries). */
+  notifies?: boolean;
 }
 
 /** The fields of every tile that lists entries: display mode, then the
  *  tile's own fields, then notifications, colours and keyword filters. */
-export default function LookFields({ value, style, onChange, children }: LookFieldsProps) {
+export default function LookFields({ value, style, onChange, children, notifies = true }: LookFieldsProps) {
   const themeColours = useThemeTileColours();
   return (
     <>
       <DisplayModeField value={value.mode} onChange={(mode) => onChange({ mode })} />
       {children}
-      <NotifyField checked={value.notify} onChange={(notify) => onChange({ notify })} />
+      {notifies ? <NotifyField checked={value.notify} onChange={(notify) => onChange({ notify })} /> : null}
       <TileColourFields style={style} edits={value.colours} theme={themeColours} onChange={(colours) => onChange({ colours })} />
       <FilterFields value={value.filters} onChange={(filters) => onChange({ filters })} />
     </>

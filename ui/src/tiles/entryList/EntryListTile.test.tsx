@@ -60,7 +60,7 @@ describe("a list fed by what was kept", () => {
     fireEvent.click(within(first).getByRole("button", { name: "Keep" }));
     expect(run).toHaveBeenLastCalledWith(item(1), feed.id);
     const link = within(second).getByRole("link");
-    expect(link.getAttribute("aria-keyshortcuts")).toBe("P K");
+    expect(link.getAttribute("aria-keyshortcuts")).toBe("P S K");
     await act(async () => fireEvent.keyDown(link, { key: "K" }));
     expect(run).toHaveBeenLastCalledWith(item(2), feed.id);
     // The button's click does not open the entry behind it.

@@ -5,16 +5,17 @@ import { entryTest, firstPassing } from "../../model/entryFilters";
 import type { FeedItem } from "../../model/feedItems";
 import { readTileLayout } from "../../model/layouts";
 import { useOpenLink } from "../../hooks/useOpenLink";
-import { useEntriesReadState } from "../../hooks/useReadState";
+import { useEntriesReadState, useEntriesSaved } from "../../hooks/useEntryState";
 import { useTileSources, type SourceState, type TileSource } from "../../hooks/useTileSources";
 import EntryPreview from "../../components/EntryPreview";
-import { FreshnessLine } from "../../components/Freshness";
+import { FreshnessLine, StaleNotice } from "../../components/Freshness";
 import TileFrame from "../../components/TileFrame";
 import { errorView, loadingView } from "../../components/TileStatusViews";
 import type { EntryLook } from "./entryLook";
 import { FeedEntry, type EntryAction } from "./FeedEntry";
 import MemberFailures from "./MemberFailures";
 import ReadControls from "./ReadControls";
+import { saveAction } from "./saveAction";
 
 /** A one-row tile has room for a few entries only. */
 function visibleCount(layout: Partial<TileLayout> | undefined): number {
@@ -41,15 +42,21 @@ export interface EntryListTileProps {
   look: EntryLook;
   layout: Partial<TileLayout> | undefined;
   /** The feeds listed, at least one, each with its source at the same place
-   *  in `sources`. */
+   *  in `sources`; for a list of entries of many feeds (`listEntries`), what
+   *  its one source is named in a failure. */
   feeds: readonly Feed[];
   sources: readonly TileSource<FeedItem>[];
   periodMs: number;
   /** A tile of several feeds names each entry's feed, lists its failing
    *  feeds under the entries the others still give, and shows a failure
    *  view only while no feed has answered. A tile of one feed shows its
-   *  failure in place of the list. */
+   *  failure under its entries, in place of the list while it has none. */
   namesFeeds: boolean;
+  /** Lists the records where they name their own feeds (the saved entries
+   *  of many feeds, through one source); each entry then shows its feed's
+   *  name. By default each source's records are its feed's. */
+  listEntries?: (sources: readonly SourceState<FeedItem>[]) => SourcedEntry[];
+  /** The kind's own actions, after "Save for later". */
   actions?: readonly EntryAction[];
 }
 
@@ -73,8 +80,17 @@ function entriesOf(feeds: readonly Feed[], sources: readonly SourceState<FeedIte
   return items.map((item) => ({ item, feedId: feed.id, source: feed.title || feed.url }));
 }
 
+/** The feed an entry is shown with: its own where the tile has it, else one
+ *  made of what the entry says (a saved entry of a removed feed), with the
+ *  entry's address as the base of relative ones in its content. */
+function feedOf(feeds: readonly Feed[], { feedId, source, item }: SourcedEntry): Feed {
+  return feeds.find((feed) => feed.id === feedId) ?? { id: feedId, title: source, url: item.link };
+}
+
 /** The entries of one or several feeds, refreshed on one timer and on the
- *  header button, with read marks, filters, display modes and a preview. */
+ *  header button, with read marks, saving, filters, display modes and a
+ *  preview. A tile of one feed whose refresh failed keeps listing the
+ *  entries it had (also those kept from an earlier run) above the failure. */
 export default function EntryListTile({
   title,
   kindClass,
@@ -84,10 +100,14 @@ export default function EntryListTile({
   sources,
   periodMs,
   namesFeeds,
+  listEntries,
   actions = NO_ACTIONS,
 }: EntryListTileProps) {
   const { sources: states, refresh } = useTileSources(sources, periodMs);
-  const entries = useMemo(() => entriesOf(feeds, states), [feeds, states]);
+  const entries = useMemo(
+    () => (listEntries ? listEntries(states) : entriesOf(feeds, states)),
+    [listEntries, feeds, states],
+  );
   const test = useMemo(() => entryTest(look.filters), [look.filters]);
   const count = visibleCount(layout);
   const listed = useMemo(
@@ -95,11 +115,11 @@ export default function EntryListTile({
     [entries, test, count],
   );
   const reads = useEntriesReadState(listed);
+  const saves = useEntriesSaved(listed);
   const openLink = useOpenLink();
   // The previewed entry and its feed, kept as they were when opened, so a
   // refresh leaves an open preview as it is.
   const [previewed, setPreviewed] = useState<{ item: FeedItem; feed: Feed } | null>(null);
-  const feedOf = (feedId: string) => feeds.find((feed) => feed.id === feedId);
 
   const loading = states.some((source) => source.loading);
   const answered = states.some((source) => source.fetchedAt !== null);
@@ -107,7 +127,9 @@ export default function EntryListTile({
   const failures = failing.map(({ source, feed }) => ({ title: feed.title || feed.url, failure: source.failure }));
 
   const className = look.mode ? `${kindClass} ${look.mode}` : kindClass;
-  const failedView = namesFeeds ? !answered && !loading && failing.length > 0 : failing.length > 0;
+  const failedView = namesFeeds
+    ? !answered && !loading && failing.length > 0
+    : failing.length > 0 && entries.length === 0;
   const view =
     loading && (namesFeeds ? !answered : entries.length === 0) ? (
       loadingView({ kindClass, title, text: "Loading..." })
@@ -130,10 +152,19 @@ export default function EntryListTile({
         refresh={{ onRefresh: refresh, busy: loading }}
         headerExtra={<ReadControls unread={reads.unread} onMarkAllRead={reads.markAllRead} />}
         footer={
-          <>
-            <MemberFailures failures={failures} total={states.length} />
-            <FreshnessLine fetchedAt={listFetchedAt(states)} />
-          </>
+          namesFeeds || failing.length === 0 ? (
+            <>
+              <MemberFailures failures={failures} total={states.length} />
+              <FreshnessLine fetchedAt={listFetchedAt(states)} />
+            </>
+          ) : (
+            <div className="tile-failure">
+              <p className="error-message" role="status">
+                {failing[0].source.error}
+              </p>
+              <StaleNotice fetchedAt={failing[0].source.fetchedAt} failure={failing[0].source.failure} />
+            </div>
+          )
         }
       >
         {entries.length === 0 ? (
@@ -148,19 +179,17 @@ export default function EntryListTile({
                 item={entry.item}
                 feedId={entry.feedId}
                 mode={look.mode}
-                feedUrl={feedOf(entry.feedId)?.url ?? ""}
-                source={namesFeeds ? entry.source : undefined}
+                feedUrl={feedOf(feeds, entry).url}
+                source={namesFeeds || listEntries ? entry.source : undefined}
                 read={reads.isRead(entry)}
-                actions={actions}
+                actions={[saveAction(saves.isSaved(entry), (saved) => saves.setSaved(entry, saved)), ...actions]}
                 onOpen={() => {
                   reads.markRead(entry);
                   openLink(entry.item.link);
                 }}
                 onPreview={() => {
-                  const feed = feedOf(entry.feedId);
-                  if (!feed) return;
                   reads.markRead(entry);
-                  setPreviewed({ item: entry.item, feed });
+                  setPreviewed({ item: entry.item, feed: feedOf(feeds, entry) });
                 }}
               />
             ))}

@@ -7,6 +7,8 @@ import FeedTile from "./FeedTile";
 import { render, storesWithoutOffsets } from "../../testing/render";
 import { setUpTileTests } from "../../testing/tileTests";
 import { pending } from "../../testing/pending";
+import { pageEntryStore } from "../../testing/memoryEntryStore";
+import type { EntryRef, StateChange } from "../../model/storedEntries";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../../host", () => ({ invoke }));
@@ -96,7 +98,7 @@ describe("views", () => {
     expect(screen.getByText("No items")).toBeTruthy();
   });
 
-  it("keeps the list while refreshing, hides it behind an error, and shows the next success", async () => {
+  it("keeps the list while refreshing and after a failure, with the failure under it, and shows the next success", async () => {
     await showTile([entry(1)]);
     const refreshing = pending<FeedItem[]>();
     invoke.mockReturnValue(refreshing.promise);
@@ -111,7 +113,9 @@ describe("views", () => {
 
     await act(async () => refreshing.reject("Request failed: reset"));
     expect(screen.getByText("Failed to fetch feed")).toBeTruthy();
-    expect(screen.queryByText("Entry 1")).toBeNull();
+    expect(screen.getByText("Entry 1")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "Details" }));
+    expect(screen.getByText("Request failed: reset")).toBeTruthy();
 
     invoke.mockResolvedValue([entry(2)]);
     await act(async () => fireEvent.click(refreshButton()));
@@ -391,9 +395,8 @@ describe("unread state", () => {
   });
 });
 
-describe("read marks in local storage", () => {
-  it("marks ten entries with 700 KB links read without filling storage", async () => {
-    localStorage.setItem("readEntries", JSON.stringify({ "feed-0": { "link:https://other.test/1": Date.now() } }));
+describe("read marks in the entry store", () => {
+  it("marks ten entries with 700 KB links read in one call of short keys", async () => {
     const items = Array.from({ length: 10 }, (_, n) =>
       entry(n, { link: `https://news.test/${"x".repeat(700_000)}/${n}` }),
     );
@@ -401,11 +404,13 @@ describe("read marks in local storage", () => {
     fireEvent.click(screen.getByRole("button", { name: "Mark all as read" }));
     expect(document.querySelector(".unread-badge")).toBeNull();
 
-    const stored = JSON.parse(localStorage.getItem("readEntries")!);
-    expect(Object.keys(stored["feed-1"])).toHaveLength(10);
-    expect(JSON.stringify(stored).length).toBeLessThan(1_000);
-    // Other feeds' marks were saved along.
-    expect(Object.keys(stored["feed-0"])).toEqual(["link:https://other.test/1"]);
+    const marks = pageEntryStore.calls.filter(([method]) => method === "setEntryState");
+    expect(marks).toHaveLength(1);
+    const [, entries, change] = marks[0] as [string, EntryRef[], StateChange];
+    expect(change).toEqual({ read: true });
+    expect(entries.map(({ feedId }) => feedId)).toEqual(Array(10).fill(feed.id));
+    expect(new Set(entries.map(({ key }) => key)).size).toBe(10);
+    expect(JSON.stringify(entries).length).toBeLessThan(1_000);
   });
 });
 
