@@ -1,6 +1,7 @@
 """axe-core, run inside the real web view on every screen: the empty state,
-tiles with entries and with errors, each dialog and each theme. Findings of
-every impact are printed; serious and critical ones fail the test."""
+tiles with entries and with errors, the search results, each dialog and
+each theme. Findings of every impact are printed; serious and critical ones
+fail the test."""
 
 import json
 import time
@@ -8,7 +9,7 @@ import unittest
 
 import tavrin_e2e
 from journey_support import (ChartService, LoopbackServer, app_window, axe_findings,
-                             chart_document, press, rss_document, settle, wait_until)
+                             chart_document, poll, press, rss_document, settle, wait_until)
 from tavrin_e2e import AppProfile
 
 THEMES = ["Emerald & Gold", "Ocean Blue & Silver", "Purple & Rose Gold", "Sunset Orange & Bronze",
@@ -52,6 +53,24 @@ class AxeRun(unittest.TestCase):
         settle(app)
         return axe_findings(app, screen)
 
+    def audit_search(self, app, screen):
+        """axe with the search panel open: the stored entries of both news
+        tiles found, in two groups, the first hit focused."""
+        poll("the news stored",
+             lambda: app.invoke("search_entries", {"query": "harbour", "limit": 5}),
+             lambda answer: answer.ok and len(answer.value["hits"]) == 2)
+        app.keys("/", "harbour")
+        wait_until(app, "search results in two groups", """
+            const panel = document.querySelector('.search-panel');
+            return !panel.hidden && panel.querySelectorAll('.search-group').length === 2
+              && panel.querySelector('.search-status').textContent === '2 results';""")
+        app.keys("ArrowDown")
+        blocking = self.audit(app, screen)
+        app.keys("Escape")
+        wait_until(app, "the search closed",
+                   "return document.querySelector('.search-panel').hidden;")
+        return blocking
+
     def test_every_screen_has_no_serious_violations(self):
         blocking = []
         with (LoopbackServer() as site, ChartService(BARS) as service, AppProfile() as empty,
@@ -70,6 +89,7 @@ class AxeRun(unittest.TestCase):
                       && document.querySelectorAll('.quotes-table tbody tr').length === 2;"""
                 wait_until(app, "tiles with entries, an error and quotes", tiles_ready)
                 blocking += self.audit(app, "tiles")
+                blocking += self.audit_search(app, "search results")
 
                 for button, name in [(2, "feed dialog"), (3, "watch dialog")]:
                     press(app, app.find(f".header-buttons button:nth-child({button})"))
@@ -90,6 +110,7 @@ class AxeRun(unittest.TestCase):
                     app.keys("Escape")
                     wait_until(app, "tiles after the dialog", tiles_ready)
                     blocking += self.audit(app, f"tiles in {theme}")
+                blocking += self.audit_search(app, f"search results in {THEMES[-1]}")
         self.assertEqual(blocking, [], "serious or critical findings:\n" + "\n".join(blocking))
 
 

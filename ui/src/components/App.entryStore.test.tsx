@@ -139,6 +139,16 @@ describe("read marks an earlier build kept in local storage", () => {
 });
 
 describe("the entry store from the page", () => {
+  it("asks for every feed's kept answer in one call as soon as the document is read, feeds without a tile too", async () => {
+    const document = { feeds: ["a", "b", "c"].map(feed), watches: [], tiles: [feedTile("tile-a", "a"), feedTile("tile-b", "b")] };
+    invoke.mockImplementation((command: string) =>
+      Promise.resolve(command === "load_app_data" ? JSON.stringify(document) : command === "fetch_rss_feed" ? [] : null),
+    );
+    render(<App />);
+    await waitFor(() => expect(calls("fetch_rss_feed")).toHaveLength(2));
+    expect(pageEntryStore.calls.filter(([name]) => name === "loadEntries")).toEqual([["loadEntries", ["a", "b", "c"], 50]]);
+  });
+
   it("marks entries read in the store as they are opened", async () => {
     await start(["feed-a"], { "feed-a": [entry("feed-a", "One"), entry("feed-a", "Two")] });
     const [first] = await screen.findAllByRole("link");

@@ -35,6 +35,8 @@ export class StoredFeedLoader {
   readonly #states: EntryStateStore;
   /** The feeds asked for since the last call went out, and its answer. */
   #batch: Batch | null = null;
+  /** Answers asked for by `preload`, until each feed's first ask takes its own. */
+  readonly #early = new Map<string, Promise<Map<string, StoredFeed>>>();
 
   constructor(port: EntryStorePort, states: EntryStateStore) {
     this.#port = port;
@@ -42,9 +44,30 @@ export class StoredFeedLoader {
   }
 
   lastAnswer(feedId: string): Promise<KeptAnswer | null> {
+    const early = this.#early.get(feedId);
+    if (early) {
+      this.#early.delete(feedId);
+      return early.then((feeds) => keptAnswer(feeds.get(feedId)));
+    }
     const batch = this.#batch ?? this.#startBatch();
     batch.feedIds.add(feedId);
     return batch.feeds.then((feeds) => keptAnswer(feeds.get(feedId)));
+  }
+
+  /**
+   * Asks for the feeds' last answers now, before any tile asks: the page
+   * knows its feeds as soon as the stored document is read, and the grid
+   * takes a good part of a second to draw hundreds of tiles. Each feed's
+   * first ask afterwards takes this answer; later asks load afresh.
+   */
+  preload(feedIds: readonly string[]): void {
+    const wanted = feedIds.filter((feedId) => !this.#early.has(feedId));
+    if (wanted.length === 0) return;
+    const batch = this.#batch ?? this.#startBatch();
+    for (const feedId of wanted) {
+      batch.feedIds.add(feedId);
+      this.#early.set(feedId, batch.feeds);
+    }
   }
 
   #startBatch(): Batch {

@@ -149,11 +149,15 @@ describe("many at once", () => {
     expect(order).toEqual(["a", "b"]);
   });
 
-  it("still fetches a tile out of view that shows kept records while it waits, and keeps them under a failure", async () => {
+  it("shows kept records in view first, still fetches a tile out of view that shows them while it waits, and keeps them under a failure", async () => {
     const { feeds, order } = watchThree();
     feeds[2].fetch.mockReturnValue(new Promise(() => {}));
     await Promise.resolve();
     scheduler.showKept(feeds[1].key, ["kept"], 5);
+    // Out of view: shown once the tiles in view have drawn theirs.
+    await Promise.resolve();
+    expect(store.getQueryData(feeds[1].key)).toBeUndefined();
+    await elapse(20);
     expect(store.getQueryData(feeds[1].key)).toEqual(["kept"]);
     await elapse(1000);
     expect(order).toEqual(["a", "b"]);
@@ -164,6 +168,7 @@ describe("many at once", () => {
     scheduler.refresh([feeds[0].key]);
     await elapse(0);
     scheduler.showKept(feeds[0].key, ["kept"], 5);
+    await Promise.resolve();
     const state = store.getQueryState(feeds[0].key);
     expect([state?.status, state?.data, state?.dataUpdatedAt]).toEqual(["error", ["kept"], 5]);
   });

@@ -64,6 +64,14 @@ const VISIBLE_FIRST_WAIT_MS = 1000;
  *   one success ends it. `refresh` always fetches at once.
  * - A fetch replaces one still running for the same entry: the newest wins.
  */
+/** Records kept from an earlier run, on their way to the store. */
+interface KeptRecords {
+  hash: string;
+  key: QueryKey;
+  records: unknown[];
+  fetchedAt: number;
+}
+
 export class TileScheduler {
   readonly #store: QueryClient;
   readonly #random: () => number;
@@ -77,6 +85,9 @@ export class TileScheduler {
   /** Records kept from an earlier run: shown until the first answer, but no
    *  answer themselves, so their entries are still fetched first thing. */
   readonly #kept = new WeakSet<object>();
+  /** Kept records waiting for the next microtask, to be shown in screen order. */
+  #keptQueue: KeptRecords[] = [];
+  #keptPending = false;
   #timer: ReturnType<typeof setTimeout> | null = null;
   #timerAt = Infinity;
 
@@ -147,6 +158,29 @@ export class TileScheduler {
    *  none, fetched at `fetchedAt`. A failure already there stays: the tile
    *  shows the kept records with it. */
   showKept(key: QueryKey, records: unknown[], fetchedAt: number): void {
+    this.#keptQueue.push({ hash: hashKey(key), key, records, fetchedAt });
+    if (this.#keptPending) return;
+    this.#keptPending = true;
+    // Kept records of a whole grid arrive together; drawing them all in one
+    // go holds the page's thread for hundreds of milliseconds, so the tiles
+    // in view get theirs first and the rest once that frame is drawn.
+    queueMicrotask(() => {
+      this.#keptPending = false;
+      const queued = this.#keptQueue;
+      this.#keptQueue = [];
+      const hidden = this.#screenPlaces()?.hidden;
+      const later = new Set(queued.filter(({ hash }) => hidden?.has(hash) ?? false));
+      for (const kept of queued) if (!later.has(kept)) this.#applyKept(kept);
+      if (later.size === 0) return;
+      requestAnimationFrame(() =>
+        setTimeout(() => {
+          for (const kept of later) this.#applyKept(kept);
+        }, 0),
+      );
+    });
+  }
+
+  #applyKept({ key, records, fetchedAt }: KeptRecords): void {
     const query = this.#store.getQueryCache().find({ queryKey: key, exact: true });
     if (query?.state.data !== undefined) return;
     this.#kept.add(records);

@@ -3,6 +3,7 @@ import { invoke } from "../host";
 import { EMPTY_APP_DATA, serialiseAppData, type AppData } from "../model/appData";
 import { saveFailedNotice } from "../model/notices";
 import { loadStoredDocument, type StoredDocument } from "./storedDocument";
+import { useEntryStore } from "./useEntryState";
 
 /** What the user is told about loading and saving; null when nothing. */
 export interface AppDataNotices {
@@ -55,6 +56,7 @@ export function useAppDocument(): AppDocument {
   // runs it twice): the load is kept in a ref, and each run only says
   // whether it still wants the outcome.
   const load = useRef<Promise<StoredDocument> | null>(null);
+  const kept = useEntryStore().kept;
   // Asked for before the first paint rather than after it: everything else
   // waits for this answer.
   useLayoutEffect(() => {
@@ -62,6 +64,8 @@ export function useAppDocument(): AppDocument {
     load.current ??= loadStoredDocument();
     void load.current.then(({ stored, saves, notice }) => {
       if (!current) return;
+      // The tiles' kept entries are on their way while the grid is drawn.
+      if (stored) kept.preload(stored.feeds.map(({ id }) => id));
       if (stored) setData((early) => appendTo(stored, early));
       if (notice) setLoadNotice(notice);
       setGate(saves);
@@ -69,7 +73,7 @@ export function useAppDocument(): AppDocument {
     return () => {
       current = false;
     };
-  }, []);
+  }, [kept]);
 
   useEffect(() => {
     if (gate !== "open" || data === lastSaved.current) return;
