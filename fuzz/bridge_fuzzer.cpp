@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "feeds/article_command.h"
 #include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
 #include "host/commands/bridge.h"
@@ -35,6 +36,9 @@ void fetch_rss_feed(std::string, std::string, common::Reply reply, const FetchFe
 void discover_feeds(std::string, common::Reply reply, const FetchFeedOptions&,
                     std::optional<std::string>) {
   reply(std::string("[]"));
+}
+void fetch_article(std::string, common::Reply reply, const FetchArticleOptions&) {
+  reply(std::string(R"({"html":"","finalUrl":""})"));
 }
 }  // namespace tavrin::feeds
 
@@ -62,7 +66,8 @@ class SilentNotifier final : public tavrin::host::Notifier {
 };
 
 // Answers every store call from what it was handed: the states of the
-// entries stored, an entry per feed, key or query asked about.
+// entries stored, an entry per feed, key or query asked about, the last
+// article stored.
 class EchoStore final : public tavrin::host::entries::EntryStore {
  public:
   using Entry = tavrin::host::entries::StoredEntry;
@@ -89,7 +94,7 @@ class EchoStore final : public tavrin::host::entries::EntryStore {
     return states;
   }
   std::expected<std::vector<tavrin::host::entries::StoredFeed>, std::string> load_entries(
-      const std::vector<std::string>& feed_ids, std::size_t limit) override {
+      const std::vector<std::string>& feed_ids, std::size_t limit, bool) override {
     std::vector<tavrin::host::entries::StoredFeed> feeds;
     for (const auto& id : feed_ids) {
       feeds.push_back({id, static_cast<tavrin::host::entries::Millis>(limit), {last_}});
@@ -113,10 +118,21 @@ class EchoStore final : public tavrin::host::entries::EntryStore {
     return std::vector<Entry>{entry};
   }
   std::expected<void, std::string> forget_feed_entries(const std::string&) override { return {}; }
+  std::expected<void, std::string> store_article(const tavrin::host::entries::EntryRef& entry,
+                                                 std::string html, std::string text) override {
+    article_ = {std::move(html), std::move(text),
+                static_cast<tavrin::host::entries::Millis>(entry.key.size())};
+    return {};
+  }
+  std::expected<std::optional<tavrin::host::entries::StoredArticle>, std::string> load_article(
+      const tavrin::host::entries::EntryRef&) override {
+    return article_;
+  }
   std::optional<std::string> take_notice() override { return std::exchange(notice_, std::nullopt); }
 
  private:
   Entry last_;
+  std::optional<tavrin::host::entries::StoredArticle> article_;
   std::optional<std::string> notice_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "feeds/article_command.h"
 #include "feeds/discover_command.h"
 #include "feeds/fetch_command.h"
 #include "host/commands/arguments.h"
@@ -81,6 +82,12 @@ void run_discover_feeds(const CommandContext& context, const json& args, common:
   }
   feeds::discover_feeds(std::move(*url), std::move(reply), context.options.fetch_feed,
                         std::move(feed_id));
+}
+
+void run_fetch_article(const CommandContext& context, const json& args, common::Reply reply) {
+  auto url = string_argument(args, "fetch_article", "url");
+  if (!url) return reply(std::unexpected(std::move(url.error())));
+  feeds::fetch_article(std::move(*url), std::move(reply), {.network = context.options.fetch_feed});
 }
 
 void run_fetch_market_quotes(const CommandContext& context, const json& args, common::Reply reply) {
@@ -166,6 +173,7 @@ constexpr std::array kCommands{
     Command{"fetch_market_quotes", Runs::kRuntime, run_fetch_market_quotes},
     Command{"open_url", Runs::kRuntime, run_open_url},
     Command{"discover_feeds", Runs::kRuntime, run_discover_feeds},
+    Command{"fetch_article", Runs::kRuntime, run_fetch_article},
     Command{"import_file", Runs::kInline, run_import_file},
     Command{"export_file", Runs::kInline, run_export_file},
     Command{"show_notification", Runs::kInline, run_show_notification},
@@ -175,6 +183,8 @@ constexpr std::array kCommands{
     Command{"set_entry_state", Runs::kStore, run_on_store<set_entry_state>},
     Command{"saved_entries", Runs::kStore, run_on_store<saved_entries>},
     Command{"forget_feed_entries", Runs::kStore, run_on_store<forget_feed_entries>},
+    Command{"store_article", Runs::kStore, run_on_store<store_article>},
+    Command{"load_article", Runs::kStore, run_on_store<load_article>},
 };
 
 // Parses the argument text and runs the command, on the thread it runs on.

@@ -316,4 +316,44 @@ common::CommandResult forget_feed_entries(const json& args, const OpenStore& sto
   return empty_answer(**store);
 }
 
+common::CommandResult store_article(const json& args, const OpenStore& store) {
+  auto feed_id = string_argument(args, "store_article", "feedId");
+  if (!feed_id) return std::unexpected(std::move(feed_id.error()));
+  auto key = string_argument(args, "store_article", "key");
+  if (!key) return std::unexpected(std::move(key.error()));
+  auto html = string_argument(args, "store_article", "html");
+  if (!html) return std::unexpected(std::move(html.error()));
+  auto text = string_argument(args, "store_article", "text");
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (!store) return std::unexpected(store.error());
+
+  auto stored = (*store)->store_article({std::move(*feed_id), std::move(*key)}, std::move(*html),
+                                        std::move(*text));
+  if (!stored) return std::unexpected(std::move(stored.error()));
+  return empty_answer(**store);
+}
+
+common::CommandResult load_article(const json& args, const OpenStore& store) {
+  auto feed_id = string_argument(args, "load_article", "feedId");
+  if (!feed_id) return std::unexpected(std::move(feed_id.error()));
+  auto key = string_argument(args, "load_article", "key");
+  if (!key) return std::unexpected(std::move(key.error()));
+  if (!store) return std::unexpected(store.error());
+
+  auto article = (*store)->load_article({std::move(*feed_id), std::move(*key)});
+  if (!article) return std::unexpected(std::move(article.error()));
+  common::JsonWriter json;
+  json.begin_object().key("article");
+  if (*article) {
+    json.begin_object();
+    json.key("html").string((*article)->html);
+    json.key("text").string((*article)->text);
+    json.key("storedAt").number(static_cast<double>((*article)->stored_at));
+    json.end_object();
+  } else {
+    json.null();
+  }
+  return answer(json, **store);
+}
+
 }  // namespace tavrin::host

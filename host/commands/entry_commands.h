@@ -9,7 +9,7 @@
 
 namespace tavrin::host {
 
-// The entry store's six commands (docs/entry-store.md): each decodes the
+// The entry store's eight commands (docs/entry-store.md): each decodes the
 // page's arguments into the store's request, calls the store and writes the
 // answer object, with the store's `notice` when it left one. Arguments are
 // decoded before the store is looked at, so an argument error is answered
@@ -29,5 +29,7 @@ common::CommandResult set_entry_state(const nlohmann::json& args, const entries:
 common::CommandResult saved_entries(const nlohmann::json& args, const entries::OpenStore& store);
 common::CommandResult forget_feed_entries(const nlohmann::json& args,
                                           const entries::OpenStore& store);
+common::CommandResult store_article(const nlohmann::json& args, const entries::OpenStore& store);
+common::CommandResult load_article(const nlohmann::json& args, const entries::OpenStore& store);
 
 }  // namespace tavrin::host

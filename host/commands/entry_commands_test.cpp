@@ -156,6 +156,24 @@ TEST_F(EntryCommandsTest, ArgumentsAreDecodedInOrderAndNothingReachesTheStoreOnF
       {forget_feed_entries,
        {{"feed", "f"}},
        "invalid args `feedId` for command `forget_feed_entries`: missing field"},
+      {store_article,
+       {{"key", "k"}, {"html", "<p>a</p>"}, {"text", "a"}},
+       "invalid args `feedId` for command `store_article`: missing field"},
+      {store_article,
+       {{"feedId", "f"}, {"key", 1}, {"html", "<p>a</p>"}, {"text", "a"}},
+       "invalid args `key` for command `store_article`: expected a string, found number"},
+      {store_article,
+       {{"feedId", "f"}, {"key", "k"}, {"text", "a"}},
+       "invalid args `html` for command `store_article`: missing field"},
+      {store_article,
+       {{"feedId", "f"}, {"key", "k"}, {"html", "<p>a</p>"}, {"text", nullptr}},
+       "invalid args `text` for command `store_article`: expected a string, found null"},
+      {load_article,
+       {{"feedId", "f"}},
+       "invalid args `key` for command `load_article`: missing field"},
+      {load_article,
+       {{"feedId", json::array({"f"})}, {"key", "k"}},
+       "invalid args `feedId` for command `load_article`: expected a string, found array"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.dump());
@@ -224,6 +242,27 @@ TEST_F(EntryCommandsTest, AnswersKeepTheirKeyOrder) {
       run(set_entry_state, {{"entries", {{{"feedId", "feed-1"}, {"key", "k"}}}}, {"saved", false}}),
       "ok {}");
   EXPECT_EQ(run(forget_feed_entries, {{"feedId", "feed-1"}}), "ok {}");
+  EXPECT_EQ(run(store_article, {{"feedId", "feed-1"}, {"key", "k"}, {"html", "h"}, {"text", "t"}}),
+            "ok {}");
+  EXPECT_EQ(run(load_article, {{"feedId", "feed-1"}, {"key", "k"}}), R"(ok {"article":null})");
+  store_.article = {"<p>Café</p>", "Café\n東京", 1'705'311'000'123};
+  EXPECT_EQ(
+      run(load_article, {{"feedId", "feed-1"}, {"key", "k"}}),
+      R"(ok {"article":{"html":"<p>Café</p>","text":"Café\n東京","storedAt":1705311000123}})");
+}
+
+// The article's entry and texts reach the store as the page sent them.
+TEST_F(EntryCommandsTest, ArticlesNameTheirEntry) {
+  EXPECT_EQ(run(store_article,
+                {{"feedId", "feed-1"}, {"key", "link:a"}, {"html", "<p>a</p>"}, {"text", "a"}}),
+            "ok {}");
+  EXPECT_EQ(store_.article_entry.feed_id, "feed-1");
+  EXPECT_EQ(store_.article_entry.key, "link:a");
+  EXPECT_EQ(store_.stored_article.html, "<p>a</p>");
+  EXPECT_EQ(store_.stored_article.text, "a");
+  EXPECT_EQ(run(load_article, {{"feedId", "feed-2"}, {"key", "link:b"}}), R"(ok {"article":null})");
+  EXPECT_EQ(store_.article_entry.feed_id, "feed-2");
+  EXPECT_EQ(store_.article_entry.key, "link:b");
 }
 
 TEST_F(EntryCommandsTest, RequestsCarryWhatThePageAskedWithinTheCaps) {
@@ -275,6 +314,9 @@ TEST_F(EntryCommandsTest, TheStoresNoticeRidesOnTheNextAnswerOnce) {
   store_.notice = "Once.";
   EXPECT_EQ(run(load_entries, {{"feedIds", json::array()}, {"limit", 1}}),
             R"(ok {"feeds":[],"notice":"Once."})");
+  store_.notice = "Again.";
+  EXPECT_EQ(run(load_article, {{"feedId", "f"}, {"key", "k"}}),
+            R"(ok {"article":null,"notice":"Again."})");
 }
 
 // Arguments are the page's to fix whatever the store's state; a store that

@@ -31,11 +31,14 @@ class FakeEntryStore final : public entries::EntryStore {
   entries::SearchRequest search;
   entries::StateChange change;
   std::optional<entries::Millis> before;
+  entries::EntryRef article_entry;
+  entries::StoredArticle stored_article;  // stored_at unset
 
   // Every entry answer: each feed's items, each search hit's entry, the saved list.
   std::vector<entries::StoredEntry> entries;
-  std::optional<std::string> failure;  // when set, every call fails with it
-  std::optional<std::string> notice;   // handed out once
+  std::optional<entries::StoredArticle> article;  // what load_article answers
+  std::optional<std::string> failure;             // when set, every call fails with it
+  std::optional<std::string> notice;              // handed out once
 
   std::expected<std::vector<entries::EntryState>, std::string> store_entries(
       const std::string& feed_id, const std::optional<std::string>& title,
@@ -85,6 +88,21 @@ class FakeEntryStore final : public entries::EntryStore {
     record("forget_feed_entries", feed_id);
     if (failure) return std::unexpected(*failure);
     return {};
+  }
+  std::expected<void, std::string> store_article(const entries::EntryRef& entry, std::string html,
+                                                 std::string text) override {
+    record("store_article", entry.key);
+    if (failure) return std::unexpected(*failure);
+    article_entry = entry;
+    stored_article = {std::move(html), std::move(text)};
+    return {};
+  }
+  std::expected<std::optional<entries::StoredArticle>, std::string> load_article(
+      const entries::EntryRef& entry) override {
+    record("load_article", entry.key);
+    if (failure) return std::unexpected(*failure);
+    article_entry = entry;
+    return article;
   }
   std::optional<std::string> take_notice() override { return std::exchange(notice, std::nullopt); }
 

@@ -28,13 +28,16 @@ export type HostCommand =
   | "import_file"
   | "export_file"
   | "discover_feeds"
+  | "fetch_article"
   | "show_notification"
   | "store_entries"
   | "load_entries"
   | "search_entries"
   | "set_entry_state"
   | "saved_entries"
-  | "forget_feed_entries";
+  | "forget_feed_entries"
+  | "store_article"
+  | "load_article";
 
 declare global {
   interface Window {

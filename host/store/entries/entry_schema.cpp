@@ -95,8 +95,59 @@ WHEN old.first_stored_at IS NULL AND new.first_stored_at IS NOT NULL BEGIN
 END;
 )sql";
 
+// Version 2: full articles. The entry keeps the article's sanitised HTML
+// (version 1's `article`), its readable text and when it was stored; the
+// index takes the text as a column of its own. An FTS5 table cannot gain a
+// column, so the index and its triggers are made again and filled from the
+// full rows. Not with 'rebuild', which would index every row of the content
+// table, state-only rows too, that the triggers keep out: their feed token
+// would then be indexed twice once the entry arrives, and never deleted.
+constexpr char kVersion2[] = R"sql(
+DROP TRIGGER entries_fts_insert;
+DROP TRIGGER entries_fts_delete;
+DROP TRIGGER entries_fts_update;
+DROP TRIGGER entries_fts_arrive;
+DROP TABLE entries_fts;
+
+ALTER TABLE entries ADD COLUMN article_text TEXT;  -- the article's readable text search finds
+ALTER TABLE entries ADD COLUMN article_at INTEGER;  -- ms the article was stored; NULL: none
+
+CREATE VIRTUAL TABLE entries_fts USING fts5(
+  title, text, article_text, feed_token, content = 'entries', content_rowid = 'id',
+  tokenize = 'tavrin_words');
+INSERT INTO entries_fts (rowid, title, text, article_text, feed_token)
+  SELECT id, title, text, article_text, feed_token FROM entries
+  WHERE first_stored_at IS NOT NULL;
+
+CREATE TRIGGER entries_fts_insert AFTER INSERT ON entries
+WHEN new.first_stored_at IS NOT NULL BEGIN
+  INSERT INTO entries_fts (rowid, title, text, article_text, feed_token)
+    VALUES (new.id, new.title, new.text, new.article_text, new.feed_token);
+END;
+CREATE TRIGGER entries_fts_delete AFTER DELETE ON entries
+WHEN old.first_stored_at IS NOT NULL BEGIN
+  INSERT INTO entries_fts (entries_fts, rowid, title, text, article_text, feed_token)
+    VALUES ('delete', old.id, old.title, old.text, old.article_text, old.feed_token);
+END;
+CREATE TRIGGER entries_fts_update AFTER UPDATE OF title, text, article_text ON entries
+WHEN old.first_stored_at IS NOT NULL
+  AND (old.title IS NOT new.title OR old.text IS NOT new.text
+    OR old.article_text IS NOT new.article_text) BEGIN
+  INSERT INTO entries_fts (entries_fts, rowid, title, text, article_text, feed_token)
+    VALUES ('delete', old.id, old.title, old.text, old.article_text, old.feed_token);
+  INSERT INTO entries_fts (rowid, title, text, article_text, feed_token)
+    VALUES (new.id, new.title, new.text, new.article_text, new.feed_token);
+END;
+CREATE TRIGGER entries_fts_arrive AFTER UPDATE OF first_stored_at ON entries
+WHEN old.first_stored_at IS NULL AND new.first_stored_at IS NOT NULL BEGIN
+  INSERT INTO entries_fts (rowid, title, text, article_text, feed_token)
+    VALUES (new.id, new.title, new.text, new.article_text, new.feed_token);
+END;
+)sql";
+
 constexpr Migration kMigrations[] = {
     {1, kVersion1},
+    {2, kVersion2},
 };
 
 }  // namespace

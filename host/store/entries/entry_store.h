@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <expected>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The entry store: every entry the page has shown, kept in one SQLite
@@ -101,8 +103,23 @@ struct StateChange {
   std::optional<bool> saved;
 };
 
+// An entry's full article as the page extracted it from the entry's page.
+struct StoredArticle {
+  std::string html;  // sanitised by the page
+  std::string text;  // the readable text search finds
+  Millis stored_at = 0;
+
+  friend bool operator==(const StoredArticle&, const StoredArticle&) = default;
+};
+
+// The largest article kept, in UTF-8 bytes: far above any article read as
+// one page, low enough that one entry cannot fill the store.
+inline constexpr std::size_t kMaxArticleHtmlBytes = std::size_t{4} << 20;
+inline constexpr std::size_t kMaxArticleTextBytes = std::size_t{1} << 20;
+
 // The user-facing texts of the store's failures (docs/entry-store.md).
 inline constexpr std::string_view kQueryTooLongError = "Search text is too long.";
+inline constexpr std::string_view kArticleTooLongError = "The article is too long to keep offline.";
 // "Stored entries could not be read. The file was kept as <name>; entries are fetched again."
 std::string unreadable_store_notice(std::string_view kept_name);
 // "Entries could not be stored: <reason>. The dashboard still works from the network."
@@ -133,6 +150,14 @@ class EntryStore {
   virtual std::expected<std::vector<StoredEntry>, std::string> saved_entries(
       std::size_t limit, std::optional<Millis> before) = 0;
   virtual std::expected<void, std::string> forget_feed_entries(const std::string& feed_id) = 0;
+  // Keeps the article with the entry, in place of one kept before; an entry
+  // not stored yet keeps it like state. Refused with kArticleTooLongError
+  // past kMaxArticleHtmlBytes or kMaxArticleTextBytes.
+  virtual std::expected<void, std::string> store_article(const EntryRef& entry, std::string html,
+                                                         std::string text) = 0;
+  // nullopt: no article kept for the entry.
+  virtual std::expected<std::optional<StoredArticle>, std::string> load_article(
+      const EntryRef& entry) = 0;
 
   // The notice left by the last calls (a damaged file kept aside), once.
   virtual std::optional<std::string> take_notice() = 0;

@@ -147,6 +147,19 @@ class SqliteEntryStore final : public EntryStore {
     return run([&] { forget(feed_id); });
   }
 
+  std::expected<void, std::string> store_article(const EntryRef& entry, std::string html,
+                                                 std::string text) override {
+    if (html.size() > kMaxArticleHtmlBytes || text.size() > kMaxArticleTextBytes) {
+      return std::unexpected(std::string(kArticleTooLongError));
+    }
+    return run([&] { keep_article(entry, html, text); });
+  }
+
+  std::expected<std::optional<StoredArticle>, std::string> load_article(
+      const EntryRef& entry) override {
+    return run([&] { return article_of(entry); });
+  }
+
   std::optional<std::string> take_notice() override { return std::exchange(notice_, std::nullopt); }
 
   int run_sql(const char* sql) {
@@ -464,7 +477,8 @@ class SqliteEntryStore final : public EntryStore {
     } forget{wanted_feeds_};
 
     // The most recently stored matches, ranked here: bm25 with the title
-    // weighed above the text (lower is better), ties newest first.
+    // weighed above the text and the article's text, which weigh the same
+    // (lower is better), ties newest first.
     struct Candidate {
       std::int64_t id;
       double score;
@@ -473,11 +487,11 @@ class SqliteEntryStore final : public EntryStore {
     std::vector<Candidate> candidates;
     {
       static constexpr char kAllFeeds[] =
-          "SELECT entries_fts.rowid, bm25(entries_fts, 4.0, 1.0, 0.0), e.sort_time"
+          "SELECT entries_fts.rowid, bm25(entries_fts, 4.0, 1.0, 1.0, 0.0), e.sort_time"
           " FROM entries_fts JOIN entries e ON e.id = entries_fts.rowid"
           " WHERE entries_fts MATCH ?1 ORDER BY entries_fts.rowid DESC LIMIT ?2";
       static constexpr char kSomeFeeds[] =
-          "SELECT entries_fts.rowid, bm25(entries_fts, 4.0, 1.0, 0.0), e.sort_time"
+          "SELECT entries_fts.rowid, bm25(entries_fts, 4.0, 1.0, 1.0, 0.0), e.sort_time"
           " FROM entries_fts JOIN entries e ON e.id = entries_fts.rowid"
           " WHERE entries_fts MATCH ?1 AND tavrin_wanted_feed(e.feed_id)"
           " ORDER BY entries_fts.rowid DESC LIMIT ?2";
@@ -514,7 +528,8 @@ class SqliteEntryStore final : public EntryStore {
           db_->use("SELECT " TAVRIN_ENTRY_COLUMNS
                    ", e.text,"
                    " tavrin_match_ranges(entries_fts, 0, 1000000),"
-                   " tavrin_match_ranges(entries_fts, 1, ?5), entries_fts.rowid"
+                   " tavrin_match_ranges(entries_fts, 1, ?5), entries_fts.rowid,"
+                   " tavrin_match_ranges(entries_fts, 2, ?5)"
                    " FROM entries_fts JOIN entries e ON e.id = entries_fts.rowid"
                    " LEFT JOIN feeds f ON f.feed_id = e.feed_id"
                    " WHERE entries_fts MATCH ?1 AND entries_fts.rowid BETWEEN ?2 AND ?3"
@@ -529,11 +544,13 @@ class SqliteEntryStore final : public EntryStore {
         hit.entry = read_entry(detail);
         hit.title_ranges = utf16_ranges(hit.entry.title,
                                         byte_ranges_from_blob(detail.blob(kEntryColumnCount + 1)));
-        Snippet snippet = snippet_around(detail.text(kEntryColumnCount),
-                                         byte_ranges_from_blob(detail.blob(kEntryColumnCount + 2)));
+        const std::int64_t id = detail.integer(kEntryColumnCount + 3);
+        Snippet snippet = snippet_of(id, detail.text(kEntryColumnCount),
+                                     byte_ranges_from_blob(detail.blob(kEntryColumnCount + 2)),
+                                     byte_ranges_from_blob(detail.blob(kEntryColumnCount + 4)));
         hit.snippet = std::move(snippet.text);
         hit.snippet_ranges = std::move(snippet.ranges);
-        found.emplace(detail.integer(kEntryColumnCount + 3), std::move(hit));
+        found.emplace(id, std::move(hit));
       }
     }
     transaction.commit();
@@ -545,6 +562,18 @@ class SqliteEntryStore final : public EntryStore {
       }
     }
     return hits;
+  }
+
+  // The snippet of a hit: around the first match in the entry's text, or in
+  // its article's text when only that matched (read then, for those hits
+  // only: an article's text is far longer than the entry's).
+  Snippet snippet_of(std::int64_t id, std::string_view text, const std::vector<ByteRange>& ranges,
+                     const std::vector<ByteRange>& article_ranges) {
+    if (!ranges.empty() || article_ranges.empty()) return snippet_around(text, ranges);
+    Statement article = db_->use("SELECT article_text FROM entries WHERE id = ?1");
+    article.bind(1, id);
+    const std::string article_text = article.step() ? article.text(0) : std::string();
+    return snippet_around(article_text, article_ranges);
   }
 
   void set_state(const StateChange& change) {
@@ -620,6 +649,33 @@ class SqliteEntryStore final : public EntryStore {
       db_->use("DELETE FROM feeds WHERE feed_id = ?1").bind_static(1, feed_id).run();
     }
     transaction.commit();
+  }
+
+  // A state-only row holds the article of an entry not stored yet, as it
+  // holds state: the index takes the article's text when the entry arrives.
+  void keep_article(const EntryRef& entry, std::string_view html, std::string_view text) {
+    const Millis now = now_();
+    db_->use(
+           "INSERT INTO entries (feed_id, entry_key, last_seen_at, article, article_text,"
+           " article_at) VALUES (?1, ?2, ?3, ?4, ?5, ?3)"
+           " ON CONFLICT (feed_id, entry_key) DO UPDATE SET article = ?4, article_text = ?5,"
+           " article_at = ?3,"
+           " last_seen_at = CASE WHEN first_stored_at IS NULL THEN ?3 ELSE last_seen_at END")
+        .bind_static(1, entry.feed_id)
+        .bind_static(2, entry.key)
+        .bind(3, now)
+        .bind_static(4, html)
+        .bind_static(5, indexable(text))
+        .run();
+  }
+
+  std::optional<StoredArticle> article_of(const EntryRef& entry) {
+    Statement article = db_->use(
+        "SELECT article, article_text, article_at FROM entries"
+        " WHERE feed_id = ?1 AND entry_key = ?2 AND article_at IS NOT NULL");
+    article.bind_static(1, entry.feed_id).bind_static(2, entry.key);
+    if (!article.step()) return std::nullopt;
+    return StoredArticle{article.text(0), article.text(1), article.integer(2)};
   }
 
   fs::path path_;

@@ -37,6 +37,13 @@ class EmptyStore final : public EntryStore {
     return {};
   }
   std::expected<void, std::string> forget_feed_entries(const std::string&) override { return {}; }
+  std::expected<void, std::string> store_article(const EntryRef&, std::string,
+                                                 std::string) override {
+    return {};
+  }
+  std::expected<std::optional<StoredArticle>, std::string> load_article(const EntryRef&) override {
+    return std::nullopt;
+  }
   std::optional<std::string> take_notice() override { return std::nullopt; }
 
  private:
