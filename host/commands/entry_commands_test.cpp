@@ -16,25 +16,6 @@ using nlohmann::json;
 
 using EntryCommand = CommandResult (*)(const json& args, const entries::OpenStore& store);
 
-entries::StoredEntry full_entry() {
-  return {.feed_id = "feed-1",
-          .key = "link:https://example.org/1",
-          .id = "id-1",
-          .title = "Title",
-          .link = "https://example.org/1",
-          .description = "Description",
-          .content = "<p>Content</p>",
-          .author = "Ada",
-          .pub_date = "2024-01-15T09:30:00Z",
-          .pub_date_raw = "Mon, 15 Jan 2024 10:30:00 +0100",
-          .thumbnail = "https://example.org/1.jpg",
-          .read = true,
-          .saved = true,
-          .saved_at = 1'705'311'000'123,
-          .feed_title = "Example",
-          .current = true};
-}
-
 // The texts a feed lacked come back as the FeedItem's nulls.
 entries::StoredEntry bare_entry() {
   entries::StoredEntry entry;
@@ -225,7 +206,7 @@ TEST_F(EntryCommandsTest, StoringTakesMissingAndNullTextsAsEmpty) {
 // Every answer object keeps the documented key order, and the entry records
 // the FeedItem's then the stored entry's own.
 TEST_F(EntryCommandsTest, AnswersKeepTheirKeyOrder) {
-  store_.entries = {full_entry(), bare_entry()};
+  store_.entries = {full_stored_entry(), bare_entry()};
   const std::string entries_json =
       "[" + std::string(kFullEntryJson) + "," + std::string(kBareEntryJson) + "]";
 
@@ -234,7 +215,7 @@ TEST_F(EntryCommandsTest, AnswersKeepTheirKeyOrder) {
                 R"(},{"feedId":"feed-2","fetchedAt":1700000000456,"items":)" + entries_json +
                 "}]}");
   EXPECT_EQ(run(saved_entries, {{"limit", 20}}), R"(ok {"items":)" + entries_json + "}");
-  store_.entries = {full_entry()};
+  store_.entries = {full_stored_entry()};
   EXPECT_EQ(run(search_entries, {{"query", "tit"}, {"limit", 20}}),
             R"(ok {"hits":[{"entry":)" + std::string(kFullEntryJson) +
                 R"(,"titleRanges":[[0,3]],"snippet":"… text …","snippetRanges":[[2,6]]}]})");

@@ -112,4 +112,24 @@ class FakeEntryStore final : public entries::EntryStore {
   }
 };
 
+// An entry with every text and state set, as the tests of the answers use it.
+inline entries::StoredEntry full_stored_entry() {
+  return {.feed_id = "feed-1",
+          .key = "link:https://example.org/1",
+          .id = "id-1",
+          .title = "Title",
+          .link = "https://example.org/1",
+          .description = "Description",
+          .content = "<p>Content</p>",
+          .author = "Ada",
+          .pub_date = "2024-01-15T09:30:00Z",
+          .pub_date_raw = "Mon, 15 Jan 2024 10:30:00 +0100",
+          .thumbnail = "https://example.org/1.jpg",
+          .read = true,
+          .saved = true,
+          .saved_at = 1'705'311'000'123,
+          .feed_title = "Example",
+          .current = true};
+}
+
 }  // namespace tavrin::host

@@ -125,23 +125,7 @@ TEST(PageContract, StoredEntriesCarryExactlyThePagesKeysInOrder) {
   EXPECT_TRUE(
       std::ranges::equal(feed_item_keys, std::span(page_keys).first(feed_item_keys.size())));
   FakeEntryStore store;
-  store.entries = {{.feed_id = "feed-1",
-                    .key = "link:https://example.org/1",
-                    .id = "id-1",
-                    .title = "Title",
-                    .link = "https://example.org/1",
-                    .description = "Description",
-                    .content = "<p>Content</p>",
-                    .author = "Ada",
-                    .pub_date = "2024-01-15T09:30:00Z",
-                    .pub_date_raw = "Mon, 15 Jan 2024 10:30:00 +0100",
-                    .thumbnail = "https://example.org/1.jpg",
-                    .read = true,
-                    .saved = true,
-                    .saved_at = 1'705'311'000'123,
-                    .feed_title = "Example",
-                    .current = true},
-                   {}};  // no texts, not saved
+  store.entries = {full_stored_entry(), {}};  // the second: no texts, not saved
   const common::CommandResult answer = saved_entries({{"limit", 10}}, &store);
   ASSERT_TRUE(answer.has_value());
   const std::string items = nlohmann::ordered_json::parse(*answer).at("items").dump();

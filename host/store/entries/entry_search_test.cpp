@@ -11,14 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 using Keys = std::vector<std::string>;
-using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
-
-Pairs pairs(const std::vector<TextRange>& ranges) {
-  Pairs out;
-  for (const TextRange& range : ranges) out.emplace_back(range.start, range.end);
-  return out;
-}
-
 class EntrySearchTest : public EntryStoreTest {
  protected:
   Keys found(const std::string& query, std::optional<std::vector<std::string>> feed_ids = {}) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/platform/test_files.h"
@@ -20,6 +21,15 @@ namespace tavrin::host::entries {
 inline constexpr Millis kMinute = 60 * 1000;
 inline constexpr Millis kHour = 60 * kMinute;
 inline constexpr Millis kDay = 24 * kHour;
+
+// Ranges as plain pairs, which gtest prints and compares.
+using Pairs = std::vector<std::pair<std::size_t, std::size_t>>;
+
+inline Pairs pairs(const std::vector<TextRange>& ranges) {
+  Pairs out;
+  for (const TextRange& range : ranges) out.emplace_back(range.start, range.end);
+  return out;
+}
 
 class EntryStoreTest : public testing::Test {
  protected:
