@@ -17,6 +17,9 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     cssCodeSplit: false,
     assetsInlineLimit: Infinity,
+    // One script by design, as said above: Vite's warning past 500 kB
+    // advises splitting it.
+    chunkSizeWarningLimit: 1024,
     rolldownOptions: {
       output: {
         entryFileNames: script,

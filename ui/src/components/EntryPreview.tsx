@@ -1,13 +1,16 @@
-import { useEffect, useMemo, useRef, useState, type MouseEvent, type RefObject } from "react";
+import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type MouseEvent, type RefObject } from "react";
 import { createPortal } from "react-dom";
 import type { Feed } from "../model/appData";
 import { sanitizeEntryHtml } from "../model/entryHtml";
 import { feedDateText, type FeedItem } from "../model/feedItems";
 import { htmlToText, shownName } from "../model/htmlText";
+import { storeKey } from "../model/storingEntries";
 import { useEntrySaved } from "../hooks/useEntryState";
+import { useFullArticle } from "../hooks/useFullArticle";
 import { useOpenLink } from "../hooks/useOpenLink";
 import { saveLabel } from "../tiles/entryList/saveAction";
 import Dialog from "./Dialog";
+import FullArticleView, { articleStatusText } from "./FullArticleView";
 
 export interface EntryPreviewProps {
   item: FeedItem;
@@ -17,7 +20,14 @@ export interface EntryPreviewProps {
   /** Opens the entry in the browser; the dialog closes itself after. */
   onOpen: () => void;
   onClose: () => void;
+  /** Shows the full article at once (the tile is set to open entries as
+   *  full articles) rather than the summary. */
+  fullArticle?: boolean;
 }
+
+/** Switches between the summary and the full article while the preview is
+ *  open, as its button does. */
+const ARTICLE_KEY = "f";
 
 // Tiles sit in transformed grid cells, where a fixed overlay would be
 // clipped to the cell, so the dialog is drawn at the end of the body. While
@@ -41,17 +51,20 @@ function usePageInertBehind(layer: RefObject<HTMLDivElement | null>) {
 
 /**
  * A look at one entry without leaving the app: its title, source feed and
- * date, and its content (else its description) as sanitised HTML, and a
- * button that saves it for later (or takes it out of the saved ones). Links
- * in the content open in the default browser through the host, never in the
- * app's own view.
+ * date, and its content (else its description) as sanitised HTML, or the
+ * full article its link leads to; a button that saves it for later (or
+ * takes it out of the saved ones). Links in the content open in the default
+ * browser through the host, never in the app's own view.
  */
-export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPreviewProps) {
+export default function EntryPreview({ item, feed, onOpen, onClose, fullArticle = false }: EntryPreviewProps) {
   const layer = useRef<HTMLDivElement>(null);
   usePageInertBehind(layer);
   const openLink = useOpenLink();
   const entry = useMemo(() => ({ feedId: feed.id, item }), [feed.id, item]);
   const { saved, setSaved } = useEntrySaved(entry);
+  const article = useFullArticle({ feedId: feed.id, key: storeKey(item) }, item.link, fullArticle);
+  const status = article.shown ? articleStatusText(article.article) : "";
+  const articleFailed = article.shown && (article.article.state === "failed" || article.article.state === "unreduced");
   const title = useMemo(() => htmlToText(item.title), [item.title]);
   const body = useMemo(
     () => sanitizeEntryHtml(item.content || item.description || "", feed.url),
@@ -68,15 +81,32 @@ export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPrevi
     if (event.type === "click" && href) openLink(href);
   }
 
+  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+    if (event.altKey || event.ctrlKey || event.metaKey || event.key.toLowerCase() !== ARTICLE_KEY) return;
+    event.preventDefault();
+    article.toggle();
+  }
+
+  function openAndClose() {
+    onOpen();
+    onClose();
+  }
+
   return createPortal(
-    <div ref={layer} className="entry-preview-layer">
+    <div ref={layer} className="entry-preview-layer" onKeyDown={onKeyDown}>
       <Dialog frame="entry-preview" title={<bdi>{title || "Preview"}</bdi>} onClose={onClose}>
         <p className="entry-preview-source">
           <bdi>{shownName(feed.title)}</bdi>
           {" · "}
           <span className="entry-preview-date">{feedDateText(item)}</span>
         </p>
-        {body ? (
+        {/* Always there, so what it comes to say is announced. */}
+        <p className={articleFailed ? "entry-preview-status error-message" : "entry-preview-status"} role="status">
+          {status}
+        </p>
+        {article.shown ? (
+          <FullArticleView article={article.article} onContentClick={onContentClick} onOpen={openAndClose} />
+        ) : body ? (
           <div
             className="entry-preview-body"
             onClick={onContentClick}
@@ -92,15 +122,19 @@ export default function EntryPreview({ item, feed, onOpen, onClose }: EntryPrevi
           </button>
           <button
             type="button"
-            className="btn-primary"
+            className="btn-secondary"
             disabled={!item.link}
-            onClick={() => {
-              onOpen();
-              onClose();
-            }}
+            aria-keyshortcuts="F"
+            onClick={article.toggle}
           >
-            Open in browser
+            {article.shown ? "Back to summary" : "Full article"}
           </button>
+          {/* Where the article failed, its own button stands beside the reason. */}
+          {articleFailed ? null : (
+            <button type="button" className="btn-primary" disabled={!item.link} onClick={openAndClose}>
+              Open in browser
+            </button>
+          )}
         </div>
       </Dialog>
     </div>,

@@ -107,6 +107,19 @@ describe("a feed tile's settings", () => {
     expect(onSave).toHaveBeenCalledExactlyOnceWith({ tile: { ...before, notify: after } });
   });
 
+  it.each([
+    ["turns full articles on, off by default", tile, { ...tile, fullArticle: true }],
+    ["turns them off again, leaving no key behind", { ...tile, fullArticle: true }, tile],
+  ])("%s for the tile", async (_, before, after) => {
+    const { onSave } = open({ kind: "feed", feed, tile: before });
+    const toggle = screen.getByRole("switch", { name: "Open entries as full articles" });
+    expect(toggle).toHaveProperty("checked", before.fullArticle === true);
+    const user = userEvent.setup();
+    await user.click(toggle);
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({ tile: after });
+  });
+
   it("offers only the feed's own fields when there is no single tile to set", () => {
     open({ kind: "feed", feed, tile: null });
     expect(screen.getByLabelText("Feed address")).toBeTruthy();
@@ -114,6 +127,7 @@ describe("a feed tile's settings", () => {
     expect(screen.queryByRole("radio")).toBeNull();
     expect(screen.queryByLabelText("Background")).toBeNull();
     expect(screen.queryByRole("switch")).toBeNull();
+    expect(screen.queryByRole("checkbox")).toBeNull();
   });
 });
 
@@ -178,6 +192,14 @@ describe("a combined tile's settings", () => {
     expect(screen.getByText("Keep at least one feed in this tile")).toBeTruthy();
     expect(document.activeElement).toBe(field("Name"));
     expect(onSave).not.toHaveBeenCalled();
+  });
+
+  it("opens its entries as full articles once set, keeping every other key", async () => {
+    const { onSave } = open({ kind: "combined", tile: combined, feeds });
+    const user = userEvent.setup();
+    await user.click(screen.getByRole("switch", { name: "Open entries as full articles" }));
+    await user.click(screen.getByRole("button", { name: "Save" }));
+    expect(onSave).toHaveBeenCalledExactlyOnceWith({ tile: { ...combined, fullArticle: true } });
   });
 
   it("splits the tile into separate tiles and closes", async () => {

@@ -94,6 +94,21 @@ describe("the host's entry store", () => {
     expect(notices).toEqual([text]);
   });
 
+  it("keeps and loads an entry's full article by its feed and key", async () => {
+    const entry = { feedId: "feed-1", key: "link:https://news.test/1" };
+    invoke.mockResolvedValueOnce({});
+    await store.storeArticle(entry, { html: "<p>x</p>", text: "x" });
+    invoke.mockResolvedValueOnce({ article: { html: "<p>x</p>", text: "x", storedAt: 5 } });
+    expect(await store.loadArticle(entry)).toEqual({ html: "<p>x</p>", text: "x", storedAt: 5 });
+    invoke.mockResolvedValueOnce({ article: null });
+    expect(await store.loadArticle(entry)).toBeNull();
+    expect(invoke.mock.calls).toEqual([
+      ["store_article", { ...entry, html: "<p>x</p>", text: "x" }],
+      ["load_article", entry],
+      ["load_article", entry],
+    ]);
+  });
+
   it("leaves a failed search's text to the search panel", async () => {
     invoke.mockRejectedValue("Search text is too long.");
     await expect(store.searchEntries("word ".repeat(300), 50)).rejects.toBe("Search text is too long.");

@@ -1,5 +1,11 @@
 import { invoke, type HostCommand, type JsonValue } from "../host";
-import { answerNotice, readSavedEntries, readStoreStates, readStoredFeeds } from "../model/entryStoreAnswers";
+import {
+  answerNotice,
+  readSavedEntries,
+  readStoreStates,
+  readStoredArticle,
+  readStoredFeeds,
+} from "../model/entryStoreAnswers";
 import { failureText } from "../model/failureText";
 import { readSearchHits } from "../model/searchHits";
 import type { EntryRef, StateChange, StoringEntry } from "../model/storedEntries";
@@ -67,6 +73,12 @@ export function hostEntryStore(onNotice: (text: string) => void): EntryStorePort
     },
     async forgetFeedEntries(feedId) {
       await call("forget_feed_entries", { feedId });
+    },
+    async storeArticle({ feedId, key }, { html, text }) {
+      await call("store_article", { feedId, key, html, text });
+    },
+    async loadArticle({ feedId, key }) {
+      return readStoredArticle(await call("load_article", { feedId, key }));
     },
   };
 }

@@ -1,4 +1,14 @@
-import type { EntryFlags, EntryRef, SearchHit, StateChange, StoredEntry, StoredFeed, StoringEntry } from "../model/storedEntries";
+import type {
+  EntryFlags,
+  EntryRef,
+  KeptArticle,
+  SearchHit,
+  StateChange,
+  StoredArticle,
+  StoredEntry,
+  StoredFeed,
+  StoringEntry,
+} from "../model/storedEntries";
 
 /**
  * The page's way to the entry store the host keeps (docs/entry-store.md).
@@ -17,4 +27,8 @@ export interface EntryStorePort {
   savedEntries(limit: number, before?: number): Promise<StoredEntry[]>;
   /** Drops a removed feed's entries; saved ones stay with its name. */
   forgetFeedEntries(feedId: string): Promise<void>;
+  /** Keeps an entry's full article with it; search covers its text. */
+  storeArticle(entry: EntryRef, article: KeptArticle): Promise<void>;
+  /** The full article kept with an entry; null when none is. */
+  loadArticle(entry: EntryRef): Promise<StoredArticle | null>;
 }

@@ -41,6 +41,14 @@ describe("sanitizeEntryHtml", () => {
     expect(out.innerHTML).not.toContain("evil.test");
   });
 
+  it("drops forms and controls with the text in them", () => {
+    const out = shown(
+      "<p>Before</p><form><fieldset><legend>Newsletter</legend><label>Email <input></label></fieldset></form>" +
+        "<button>Subscribe</button><select><option>Daily</option></select><textarea>Say hi</textarea><p>After</p>",
+    );
+    expect(out.textContent).toBe("BeforeAfter");
+  });
+
   it("keeps links only to web, mail and telephone addresses, made absolute", () => {
     const out = shown(
       '<a href="javascript:alert(1)">j</a><a href=" JaVaScRiPt:alert(1)">k</a><a href="data:text/html,x">d</a>' +

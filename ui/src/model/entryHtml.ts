@@ -20,6 +20,11 @@ const ALLOWED_ATTR = [
   "lang", "open", "start", "reversed",
 ];
 
+// Dropped with their text, beyond DOMPurify's own list (scripts, styles,
+// frames, media): a form's labels and a control's captions read as stray
+// words once the controls are gone.
+const DROPPED_WITH_TEXT = ["form", "button", "select", "textarea", "datalist"];
+
 // Schemes a link in the content keeps: what the link opener hands over.
 const LINK_SCHEMES = new Set(["http:", "https:", "mailto:", "tel:"]);
 
@@ -30,22 +35,25 @@ function addressIn(element: Element, attribute: string, base: string): URL | nul
 }
 
 /**
- * An entry's content or description as HTML the preview can show: sanitised
- * by DOMPurify to the tags and attributes above; link and picture addresses
- * resolved against `base` (the feed's address). Links keep only web, mail
- * and telephone addresses; pictures load over http or https only, lazily
- * and without a referrer, and any other picture is dropped.
+ * An entry's content or description (or a block of a page reduced to its
+ * article, as nodes of another document) as nodes of the page's document:
+ * sanitised by DOMPurify to the tags and
+ * attributes above, forms and controls gone with their text; link and
+ * picture addresses resolved against `base` (the feed's address, or the
+ * page's). Links keep only web, mail and telephone addresses; pictures load
+ * over http or https only, lazily and without a referrer, and any other
+ * picture is dropped. Null when the text cannot be parsed at all.
  */
-export function sanitizeEntryHtml(html: string, base: string): string {
+export function sanitizeEntryFragment(html: string | Node, base: string): DocumentFragment | null {
   const fragment = DOMPurify.sanitize(html, {
     ALLOWED_TAGS,
     ALLOWED_ATTR,
     ALLOW_DATA_ATTR: false,
     ALLOW_ARIA_ATTR: false,
+    ADD_FORBID_CONTENTS: DROPPED_WITH_TEXT,
     RETURN_DOM_FRAGMENT: true,
   });
-  // Null when the text cannot be parsed at all: nothing to show.
-  if (!fragment) return "";
+  if (!fragment) return null;
   for (const link of fragment.querySelectorAll("a")) {
     const url = addressIn(link, "href", base);
     if (url && LINK_SCHEMES.has(url.protocol)) {
@@ -64,7 +72,19 @@ export function sanitizeEntryHtml(html: string, base: string): string {
     image.setAttribute("loading", "lazy");
     image.setAttribute("referrerpolicy", "no-referrer");
   }
+  return fragment;
+}
+
+/** The nodes as HTML text; they move out of `fragment`. */
+export function fragmentHtml(fragment: DocumentFragment): string {
   const holder = document.createElement("div");
   holder.append(fragment);
   return holder.innerHTML;
+}
+
+/** `sanitizeEntryFragment` as HTML text the preview sets; "" when nothing
+ *  can be shown. */
+export function sanitizeEntryHtml(html: string, base: string): string {
+  const fragment = sanitizeEntryFragment(html, base);
+  return fragment ? fragmentHtml(fragment) : "";
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { answerNotice, readSavedEntries, readStoredEntry, readStoredFeeds } from "./entryStoreAnswers";
+import { answerNotice, readSavedEntries, readStoredArticle, readStoredEntry, readStoredFeeds } from "./entryStoreAnswers";
 import type { StoredEntry } from "./storedEntries";
 
 const stored: StoredEntry = {
@@ -67,5 +67,22 @@ describe("answers", () => {
     [{ notice: 5 }, null],
   ])("takes the notice of %j", (answer, notice) => {
     expect(answerNotice(answer)).toBe(notice);
+  });
+});
+
+describe("load_article's answer", () => {
+  it.each([
+    ["a kept article", { article: { html: "<p>x</p>", text: "x", storedAt: 5 } }, { html: "<p>x</p>", text: "x", storedAt: 5 }],
+    [
+      "fields of the wrong type but the HTML",
+      { article: { html: "<p>x</p>", text: 3, storedAt: "now" } },
+      { html: "<p>x</p>", text: "", storedAt: null },
+    ],
+    ["none kept", { article: null }, null],
+    ["an article without HTML", { article: { html: " ", text: "x", storedAt: 5 } }, null],
+    ["an article that is no record", { article: "<p>x</p>" }, null],
+    ["no answer", undefined, null],
+  ])("reads %s", (_, answer, article) => {
+    expect(readStoredArticle(answer)).toEqual(article);
   });
 });

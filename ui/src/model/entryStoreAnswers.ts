@@ -4,7 +4,7 @@
 // counts as nothing, a field of the wrong type reads as empty, and no
 // reader throws.
 
-import type { EntryFlags, StoredEntry, StoredFeed } from "./storedEntries";
+import type { EntryFlags, StoredArticle, StoredEntry, StoredFeed } from "./storedEntries";
 
 type Fields = Record<string, unknown>;
 
@@ -86,4 +86,13 @@ export function readStoredFeeds(answer: unknown): StoredFeed[] {
 /** saved_entries' entries, newest saved first as answered. */
 export function readSavedEntries(answer: unknown): StoredEntry[] {
   return isRecord(answer) ? readEntryList(answer.items) : [];
+}
+
+/** load_article's article; null when none is kept, or the answer holds no
+ *  HTML to show. */
+export function readStoredArticle(answer: unknown): StoredArticle | null {
+  if (!isRecord(answer) || !isRecord(answer.article)) return null;
+  const { html, text: readable, storedAt } = answer.article;
+  if (typeof html !== "string" || html.trim() === "") return null;
+  return { html, text: text(readable), storedAt: timeOrNull(storedAt) };
 }

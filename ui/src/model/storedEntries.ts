@@ -57,3 +57,15 @@ export interface StateChange {
   read?: boolean;
   saved?: boolean;
 }
+
+/** A full article as the store keeps it with its entry (model/keptArticle.ts). */
+export interface KeptArticle {
+  html: string;
+  /** The readable text, which search covers. */
+  text: string;
+}
+
+export interface StoredArticle extends KeptArticle {
+  /** When it was stored (ms), null when the answer does not say. */
+  storedAt: number | null;
+}

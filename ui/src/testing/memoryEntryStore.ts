@@ -5,7 +5,17 @@
 import type { EntryStorePort } from "../hooks/entryStorePort";
 import type { FeedItem } from "../model/feedItems";
 import { entryKey } from "../model/readState";
-import type { EntryFlags, EntryRef, SearchHit, StateChange, StoredEntry, StoredFeed, StoringEntry } from "../model/storedEntries";
+import type {
+  EntryFlags,
+  EntryRef,
+  KeptArticle,
+  SearchHit,
+  StateChange,
+  StoredArticle,
+  StoredEntry,
+  StoredFeed,
+  StoringEntry,
+} from "../model/storedEntries";
 
 interface KeptFeed {
   fetchedAt: number | null;
@@ -29,6 +39,8 @@ export class MemoryEntryStore implements EntryStorePort {
   readonly #feeds = new Map<string, KeptFeed>();
   /** State set for entries not stored yet, applied when they arrive. */
   readonly #early = new Map<string, StateChange>();
+  /** Full articles by entry, kept whether or not the entry is stored. */
+  readonly #articles = new Map<string, StoredArticle>();
   #onNotice: (text: string) => void = () => {};
   #lastSavedAt = 0;
 
@@ -44,6 +56,7 @@ export class MemoryEntryStore implements EntryStorePort {
     this.failure = null;
     this.#feeds.clear();
     this.#early.clear();
+    this.#articles.clear();
   }
 
   /** Keeps `items` as the feed's last good answer, fetched at `fetchedAt`,
@@ -88,7 +101,8 @@ export class MemoryEntryStore implements EntryStorePort {
     for (const [feedId, feed] of this.#feeds) {
       if (feedIds && !feedIds.includes(feedId)) continue;
       for (const { entry, text } of feed.entries.values()) {
-        const haystack = `${entry.title}\n${text}`.toLowerCase();
+        const article = this.#articles.get(refText({ feedId, key: entry.key }))?.text ?? "";
+        const haystack = `${entry.title}\n${text}\n${article}`.toLowerCase();
         if (words.length > 0 && words.every((word) => haystack.includes(word))) {
           hits.push({ entry: copy(entry), titleRanges: [], snippet: text, snippetRanges: [] });
         }
@@ -124,6 +138,17 @@ export class MemoryEntryStore implements EntryStorePort {
     for (const [key, { entry }] of feed.entries) if (!entry.saved) feed.entries.delete(key);
     feed.current = [];
     feed.fetchedAt = null;
+  }
+
+  async storeArticle(entry: EntryRef, article: KeptArticle): Promise<void> {
+    this.#call(["storeArticle", entry, article]);
+    this.#articles.set(refText(entry), { html: article.html, text: article.text, storedAt: Date.now() });
+  }
+
+  async loadArticle(entry: EntryRef): Promise<StoredArticle | null> {
+    this.#call(["loadArticle", entry]);
+    const article = this.#articles.get(refText(entry));
+    return article ? { ...article } : null;
   }
 
   #call(call: Call): void {

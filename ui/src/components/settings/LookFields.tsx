@@ -5,7 +5,7 @@ import type { FilterFields as FilterFieldValues } from "../../model/entryFilters
 import { useThemeTileColours } from "../../hooks/useThemeTileColours";
 import DisplayModeField from "./DisplayModeField";
 import FilterFields from "./FilterFields";
-import NotifyField from "./NotifyField";
+import SettingsSwitch from "./SettingsSwitch";
 import TileColourFields from "./TileColourFields";
 
 export interface LookFieldValues {
@@ -13,6 +13,7 @@ export interface LookFieldValues {
   colours: ColourEdits;
   filters: FilterFieldValues;
   notify: boolean;
+  fullArticle: boolean;
 }
 
 export interface LookFieldsProps {
@@ -26,17 +27,45 @@ export interface LookFieldsProps {
   /** Whether the tile can announce new entries; the switch is left out for
    *  one that cannot (the saved entries). */
   notifies?: boolean;
+  /** Whether the tile offers to open its entries as full articles (a tile
+   *  of feeds, whose entries link to their pages). */
+  opensArticles?: boolean;
 }
 
 /** The fields of every tile that lists entries: display mode, then the
- *  tile's own fields, then notifications, colours and keyword filters. */
-export default function LookFields({ value, style, onChange, children, notifies = true }: LookFieldsProps) {
+ *  tile's own fields, then notifications, full articles, colours and
+ *  keyword filters. */
+export default function LookFields({
+  value,
+  style,
+  onChange,
+  children,
+  notifies = true,
+  opensArticles = false,
+}: LookFieldsProps) {
   const themeColours = useThemeTileColours();
   return (
     <>
       <DisplayModeField value={value.mode} onChange={(mode) => onChange({ mode })} />
       {children}
-      {notifies ? <NotifyField checked={value.notify} onChange={(notify) => onChange({ notify })} /> : null}
+      {notifies ? (
+        <SettingsSwitch
+          id="settings-notify"
+          label="Notify me about new entries"
+          hint="A desktop notification when a refresh brings entries this tile has not had before"
+          checked={value.notify}
+          onChange={(notify) => onChange({ notify })}
+        />
+      ) : null}
+      {opensArticles ? (
+        <SettingsSwitch
+          id="settings-full-article"
+          label="Open entries as full articles"
+          hint="The preview fetches the entry's page and shows its article, kept for reading offline"
+          checked={value.fullArticle}
+          onChange={(fullArticle) => onChange({ fullArticle })}
+        />
+      ) : null}
       <TileColourFields style={style} edits={value.colours} theme={themeColours} onChange={(colours) => onChange({ colours })} />
       <FilterFields value={value.filters} onChange={(filters) => onChange({ filters })} />
     </>

@@ -26,7 +26,7 @@ export default function CombinedSettings({
     <SettingsForm formRef={formRef} onSubmit={submit} onCancel={onCancel}>
       <SettingsTextField id="settings-name" label="Name" required {...bind("name")} />
       <MemberFeedsField feeds={feeds} {...bind("feedIds")} />
-      <LookFields value={form} style={readEntryLook(tile).style} onChange={update}>
+      <LookFields value={form} style={readEntryLook(tile).style} onChange={update} opensArticles>
         <RefreshIntervalField {...bind("interval")} />
       </LookFields>
       <div className="settings-split">

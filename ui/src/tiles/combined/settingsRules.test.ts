@@ -31,6 +31,7 @@ describe("applyCombinedSettings", () => {
     ["members added and removed", { feedIds: ["feed-1", "feed-3"] }, { tile: { ...tile, feedIds: ["feed-1", "feed-3"] } }],
     ["a display mode", { mode: "detailed" }, { tile: { ...tile, displayMode: "detailed" } }],
     ["notifications turned on", { notify: true }, { tile: { ...tile, notify: true } }],
+    ["full articles turned on", { fullArticle: true }, { tile: { ...tile, fullArticle: true } }],
     [
       "filters",
       { filters: { exclude: "ads", include: "rust, go" } },

@@ -208,6 +208,7 @@ export default function EntryListTile({
           feed={previewed.feed}
           onOpen={() => openLink(previewed.item.link)}
           onClose={() => setPreviewed(null)}
+          fullArticle={look.fullArticle}
         />
       ) : null}
     </>

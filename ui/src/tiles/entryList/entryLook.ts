@@ -1,7 +1,8 @@
 // What every tile that lists entries keeps beside its sources: how entries
-// look, the colours, the keyword filters and whether new entries are
-// announced, read from the stored record and written back after the
-// settings dialog, once for every such kind. No React.
+// look, the colours, the keyword filters, whether new entries are announced
+// and whether the preview opens them as full articles, read from the stored
+// record and written back after the settings dialog, once for every such
+// kind. No React.
 
 import type { Feed, Tile, TileStyle } from "../../model/appData";
 import { filterFields, readTileFilters, withFilterFields, type FilterFields, type TileFilters } from "../../model/entryFilters";
@@ -13,6 +14,8 @@ export interface EntryLook {
   style: TileStyle | undefined;
   filters: TileFilters;
   notify: boolean;
+  /** Stored as `fullArticle: true`; absent, off. */
+  fullArticle: boolean;
 }
 
 function readStyle(value: unknown): TileStyle | undefined {
@@ -25,6 +28,7 @@ export function readEntryLook(tile: Tile): EntryLook {
     style: readStyle(tile.style),
     filters: readTileFilters(tile.filters),
     notify: tile.notify === true,
+    fullArticle: tile.fullArticle === true,
   };
 }
 
@@ -34,24 +38,30 @@ export interface LookFields {
   colours: ColourEdits;
   filters: FilterFields;
   notify: boolean;
+  fullArticle: boolean;
 }
 
 /** The fields as `tile` has them; without a tile, none set. */
 export function lookFields(tile: Tile | null, colours: ColourEdits): LookFields {
-  if (!tile) return { mode: "", colours, filters: { exclude: "", include: "" }, notify: false };
+  if (!tile) return { mode: "", colours, filters: { exclude: "", include: "" }, notify: false, fullArticle: false };
   const look = readEntryLook(tile);
-  return { mode: look.mode, colours, filters: filterFields(tile), notify: look.notify };
+  return { mode: look.mode, colours, filters: filterFields(tile), notify: look.notify, fullArticle: look.fullArticle };
 }
 
 /** The tile with the look fields applied on top of `changes` (the kind's own
- *  edits); the very same tile when nothing changed. */
+ *  edits); the very same tile when nothing changed. Full articles turned
+ *  off leave no key behind, as before they were turned on. */
 export function withLookSaved(tile: Tile, changes: Partial<Tile>, initial: LookFields, form: LookFields): Tile {
   const edits: Partial<Tile> = { ...changes };
   if (form.mode !== initial.mode) edits.displayMode = form.mode;
   if (form.notify !== initial.notify) edits.notify = form.notify;
   const style = editedStyle(readStyle(tile.style), form.colours);
   if (style) edits.style = style;
-  const edited = Object.keys(edits).length > 0 ? { ...tile, ...edits } : tile;
+  let edited = Object.keys(edits).length > 0 ? { ...tile, ...edits } : tile;
+  if (form.fullArticle !== initial.fullArticle) {
+    const { fullArticle, ...rest } = edited;
+    edited = form.fullArticle ? { ...rest, fullArticle: true } : rest;
+  }
   return withFilterFields(edited, form.filters) ?? edited;
 }
 

@@ -27,7 +27,7 @@ export default function FeedSettings({ target: { feed, tile }, onSave, onCancel 
         {...bind("url")}
       />
       {tile ? (
-        <LookFields value={form} style={readEntryLook(tile).style} onChange={update}>
+        <LookFields value={form} style={readEntryLook(tile).style} onChange={update} opensArticles>
           {interval}
         </LookFields>
       ) : (

@@ -9,6 +9,7 @@ import { setUpTileTests } from "../../testing/tileTests";
 import { pending } from "../../testing/pending";
 import { pageEntryStore } from "../../testing/memoryEntryStore";
 import type { EntryRef, StateChange } from "../../model/storedEntries";
+import { articlePage } from "../../testing/articlePages";
 
 const invoke = vi.hoisted(() => vi.fn());
 vi.mock("../../host", () => ({ invoke }));
@@ -265,6 +266,20 @@ describe("preview", () => {
     fireEvent.click(screen.getByRole("button", { name: "Open in browser" }));
     expect(invoke).toHaveBeenLastCalledWith("open_url", { url: "https://news.test/1" });
     expect(dialog()).toBeNull();
+  });
+
+  it("opens as the full article at once in a tile set to full articles, fetching no page before", async () => {
+    invoke.mockImplementation(async (command: string) =>
+      command === "fetch_article" ? { html: articlePage(), finalUrl: "https://news.test/2" } : [entry(1), entry(2)],
+    );
+    render(<FeedTile tile={tileWith({ fullArticle: true })} feed={feed} />);
+    await screen.findByRole("heading", { name: feed.title });
+    await act(async () => {});
+    const pages = () => invoke.mock.calls.filter(([command]) => command === "fetch_article");
+    expect(pages()).toEqual([]);
+    fireEvent.click(screen.getAllByRole("button", { name: "Preview" })[1]);
+    expect(await within(dialog()!).findByRole("heading", { name: "Rivers of the North" })).toBeTruthy();
+    expect(pages()).toEqual([["fetch_article", { url: "https://news.test/2" }]]);
   });
 
   it("stays open through a failed refresh", async () => {
