@@ -238,7 +238,16 @@ class DashboardJourney(unittest.TestCase):
         self.fail(f"{label!r} not reached with Tab; focus is on {app.execute(FOCUSED_LABEL)!r}")
 
     def open_settings(self, app, tile_title):
-        press(app, in_tile(app, tile_title, ".btn-tile-settings"))
+        # Right after a window resize the grid may still be rebuilt for its
+        # new width, and a button found just before that goes stale.
+        for attempt in range(3):
+            try:
+                press(app, in_tile(app, tile_title, ".btn-tile-settings"))
+                break
+            except tavrin_e2e.WebDriverError as error:
+                if "stale" not in str(error) or attempt == 2:
+                    raise
+                time.sleep(0.2)
         wait_until(app, "the settings dialog", """
             return document.querySelector('[role=dialog] h2')?.textContent === 'Tile settings';""")
 

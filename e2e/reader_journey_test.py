@@ -64,12 +64,14 @@ class ReaderJourney(unittest.TestCase):
 
                 site.down = True
                 press(app, in_tile(app, "Posts", ".btn-refresh"))
-                wait_until(app, "the error view with the last good time", FIND_CELL + """
-                    const tile = cell?.querySelector('.tavrin-tile.error');
-                    return tile?.querySelector('.error-message')?.textContent
+                # The entries stay, with the failure and the last good time under them.
+                wait_until(app, "the failure line with the last good time", FIND_CELL + """
+                    const failure = cell?.querySelector('.tile-failure');
+                    return cell.querySelectorAll('.item').length === 3
+                      && failure?.querySelector('.error-message')?.textContent
                         === 'Failed to fetch feed'
                       && /^Last updated .* ago$/.test(
-                        tile.querySelector('.stale-notice .tile-freshness')?.textContent);""",
+                        cell.querySelector('.tile-freshness')?.textContent);""",
                            "Posts")
                 press(app, in_tile(app, "Posts", ".btn-details"))
                 details = wait_until(app, "the host's text behind the toggle", FIND_CELL + """
