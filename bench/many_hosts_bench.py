@@ -27,7 +27,7 @@ import json
 import sys
 import time
 
-from window_bench_support import (AppProfile, CountingServer, FeedServer, binaries, median, memory_mib,
+from window_bench_support import (GRID_PROBES, AppProfile, CountingServer, FeedServer, binaries, median, memory_mib,
                                   process_name, process_start_epoch, rss_feed, runs_text,
                                   skip_if_needed, tavrin_e2e, using)
 from journey_support import press  # noqa: E402  (window_bench_support puts e2e/ on the path)
@@ -39,26 +39,7 @@ SETTLE = 5.0
 
 WATCH = """
 const [count, done] = arguments;
-const main = document.querySelector('.app-main');
-const cells = () => [...document.querySelectorAll('.grid-item')];
-function visibleListed() {
-  const all = cells();
-  if (all.length !== count) return false;
-  const band = main.getBoundingClientRect();
-  const seen = all.filter((cell) => {
-    const box = cell.getBoundingClientRect();
-    return box.top < band.bottom && box.bottom > band.top;
-  });
-  return seen.length > 0 && seen.every((cell) => cell.querySelector('.item-title'));
-}
-function allLoaded() {
-  const all = cells();
-  return all.length === count && all.every((cell) => {
-    const tile = cell.querySelector('.tavrin-tile');
-    return tile && !tile.classList.contains('loading') && !tile.classList.contains('error');
-  });
-}
-const installed = performance.now();
+""" + GRID_PROBES + """const installed = performance.now();
 const early = !visibleListed();
 let visible = null;
 const check = () => {

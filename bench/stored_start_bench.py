@@ -43,7 +43,7 @@ import subprocess
 import sys
 import time
 
-from window_bench_support import (BENCH, AppProfile, FeedServer, build, median, memory_mib,
+from window_bench_support import (BENCH, GRID_PROBES, AppProfile, FeedServer, build, median, memory_mib,
                                   process_name, rss_feed, runs_text, skip_if_needed, tavrin_e2e)
 from many_hosts_bench import DELAY, FEEDS, SETTLE, write_document
 
@@ -83,26 +83,7 @@ port.postMessage = function (text) {
   }, () => {});
   return reply;
 };
-const cells = () => [...document.querySelectorAll('.grid-item')];
-function visibleListed() {
-  const main = document.querySelector('.app-main');
-  const all = cells();
-  if (!main || all.length !== count) return false;
-  const band = main.getBoundingClientRect();
-  const seen = all.filter((cell) => {
-    const box = cell.getBoundingClientRect();
-    return box.top < band.bottom && box.bottom > band.top;
-  });
-  return seen.length > 0 && seen.every((cell) => cell.querySelector('.item-title'));
-}
-function allLoaded() {
-  const all = cells();
-  return all.length === count && all.every((cell) => {
-    const tile = cell.querySelector('.tavrin-tile');
-    return tile && !tile.classList.contains('loading') && !tile.classList.contains('error');
-  });
-}
-const check = () => {
+""" + GRID_PROBES + """const check = () => {
   const now = performance.now();
   if (t.root === undefined && document.getElementById('root')?.childElementCount > 0) t.root = now;
   if (t.grid === undefined && cells().length === count) t.grid = now;

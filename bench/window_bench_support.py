@@ -239,6 +239,32 @@ def cpu_seconds(pid: int) -> float:
     return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
 
+# Script pieces for start-up watchers, given `count` (the grid's tile count):
+# `cells()`, `visibleListed()` (every tile in the main area's visible band
+# lists entries) and `allLoaded()` (no tile loading or in its error view).
+GRID_PROBES = """
+const cells = () => [...document.querySelectorAll('.grid-item')];
+function visibleListed() {
+  const main = document.querySelector('.app-main');
+  const all = cells();
+  if (!main || all.length !== count) return false;
+  const band = main.getBoundingClientRect();
+  const seen = all.filter((cell) => {
+    const box = cell.getBoundingClientRect();
+    return box.top < band.bottom && box.bottom > band.top;
+  });
+  return seen.length > 0 && seen.every((cell) => cell.querySelector('.item-title'));
+}
+function allLoaded() {
+  const all = cells();
+  return all.length === count && all.every((cell) => {
+    const tile = cell.querySelector('.tavrin-tile');
+    return tile && !tile.classList.contains('loading') && !tile.classList.contains('error');
+  });
+}
+"""
+
+
 ALL_LISTED = """
 if (arguments[0] === 0) return !!document.querySelector('.empty-state');
 const tiles = document.querySelectorAll('.grid-item');

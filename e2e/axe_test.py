@@ -53,7 +53,7 @@ class AxeRun(unittest.TestCase):
         settle(app)
         return axe_findings(app, screen)
 
-    def audit_search(self, app, screen):
+    def audit_search(self, app, screen, picture=None):
         """axe with the search panel open: the stored entries of both news
         tiles found, in two groups, the first hit focused."""
         poll("the news stored",
@@ -66,6 +66,12 @@ class AxeRun(unittest.TestCase):
               && panel.querySelector('.search-status').textContent === '2 results';""")
         app.keys("ArrowDown")
         blocking = self.audit(app, screen)
+        if picture:
+            fits = app.execute("""
+                const box = document.querySelector('.search-panel').getBoundingClientRect();
+                return box.left >= 0 && box.right <= innerWidth;""")
+            self.assertTrue(fits, "the search panel runs off the window")
+            app.screenshot(picture)
         app.keys("Escape")
         wait_until(app, "the search closed",
                    "return document.querySelector('.search-panel').hidden;")
@@ -111,6 +117,11 @@ class AxeRun(unittest.TestCase):
                     wait_until(app, "tiles after the dialog", tiles_ready)
                     blocking += self.audit(app, f"tiles in {theme}")
                 blocking += self.audit_search(app, f"search results in {THEMES[-1]}")
+                # The smallest window: the header wraps and the panel must still fit.
+                app.set_window_size(800, 600)
+                wait_until(app, "the window at its smallest", "return window.innerWidth <= 800;")
+                blocking += self.audit_search(app, f"search results at 800 x 600 in {THEMES[-1]}",
+                                              "search-800x600")
         self.assertEqual(blocking, [], "serious or critical findings:\n" + "\n".join(blocking))
 
 
